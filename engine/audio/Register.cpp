@@ -1,0 +1,14 @@
+#include "engine/reflect/TypeRegistry.hpp"
+#include "engine/runtime/Engine.hpp"
+#include "engine/runtime/EngineSetup.hpp"
+
+namespace eng {
+
+void registerAudioTypes(TypeRegistry& types) { (void)types; }
+
+void installAudio(Engine& engine, const EngineSetup& setup) {
+    (void)engine;
+    (void)setup;
+}
+
+} // namespace eng

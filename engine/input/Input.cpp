@@ -1,0 +1,154 @@
+#include "engine/input/Input.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+namespace {
+
+struct KeyNameEntry {
+    Key key;
+    const char* name;
+};
+
+constexpr KeyNameEntry kKeyNames[] = {
+    {Key::Up, "Up"}, {Key::Down, "Down"}, {Key::Left, "Left"}, {Key::Right, "Right"},
+    {Key::W, "W"}, {Key::A, "A"}, {Key::S, "S"}, {Key::D, "D"}, {Key::Space, "Space"},
+    {Key::Escape, "Escape"}, {Key::Return, "Return"}, {Key::Backspace, "Backspace"}, {Key::Tab, "Tab"},
+    {Key::P, "P"}, {Key::X, "X"}, {Key::R, "R"}, {Key::Q, "Q"}, {Key::E, "E"}, {Key::F, "F"},
+    {Key::G, "G"}, {Key::H, "H"}, {Key::M, "M"}, {Key::N, "N"}, {Key::C, "C"}, {Key::V, "V"},
+    {Key::B, "B"}, {Key::Z, "Z"}, {Key::L, "L"}, {Key::K, "K"}, {Key::J, "J"}, {Key::I, "I"},
+    {Key::O, "O"}, {Key::T, "T"}, {Key::Y, "Y"}, {Key::U, "U"},
+    {Key::Num0, "0"}, {Key::Num1, "1"}, {Key::Num2, "2"}, {Key::Num3, "3"}, {Key::Num4, "4"},
+    {Key::Num5, "5"}, {Key::Num6, "6"}, {Key::Num7, "7"}, {Key::Num8, "8"}, {Key::Num9, "9"},
+    {Key::F11, "F11"}, {Key::LeftShift, "LeftShift"},
+};
+
+// How fast an axis follows its keys, and falls back when released (units per second).
+constexpr float kAxisSensitivity = 3.0f;
+constexpr float kAxisGravity = 3.0f;
+
+} // namespace
+
+Key keyFromName(std::string_view name) {
+    for (auto& e : kKeyNames) {
+        std::string_view n = e.name;
+        if (n.size() == name.size() &&
+            std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            return e.key;
+    }
+    return Key::Unknown;
+}
+
+const char* keyName(Key k) {
+    for (auto& e : kKeyNames)
+        if (e.key == k) return e.name;
+    return "Unknown";
+}
+
+void Input::queueKey(Key k, bool down) { queue_.push_back({Event::Kind::Key, k, down, 0, {}}); }
+void Input::queueTouchDown(int id, glm::vec2 p) { queue_.push_back({Event::Kind::Down, Key::Unknown, true, id, p}); }
+void Input::queueTouchMove(int id, glm::vec2 p) { queue_.push_back({Event::Kind::Move, Key::Unknown, true, id, p}); }
+void Input::queueTouchUp(int id, glm::vec2 p, bool cancelled) {
+    queue_.push_back({cancelled ? Event::Kind::Cancel : Event::Kind::Up, Key::Unknown, false, id, p});
+}
+
+void Input::beginFrame(float dt) {
+    down_.fill(false);
+    up_.fill(false);
+    // Ended touches were visible for one frame; drop them now. Others become stationary
+    // until they move.
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [](const Touch& t) {
+                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+                                  }),
+                   touches_.end());
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {0, 0};
+    }
+    auto find = [&](int id) -> Touch* {
+        for (auto& t : touches_)
+            if (t.fingerId == id) return &t;
+        return nullptr;
+    };
+    for (const Event& e : queue_) {
+        switch (e.kind) {
+        case Event::Kind::Key:
+            if (e.down && !held_[idx(e.key)]) down_[idx(e.key)] = true;
+            if (!e.down && held_[idx(e.key)]) up_[idx(e.key)] = true;
+            held_[idx(e.key)] = e.down;
+            break;
+        case Event::Kind::Down:
+            if (Touch* t = find(e.id)) {
+                t->position = e.pos;
+                t->phase = TouchPhase::Began;
+            } else {
+                touches_.push_back({e.id, e.pos, {0, 0}, TouchPhase::Began});
+            }
+            pointer_ = e.pos;
+            break;
+        case Event::Kind::Move:
+            if (Touch* t = find(e.id)) {
+                t->deltaPosition += e.pos - t->position;
+                t->position = e.pos;
+                if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+                pointer_ = e.pos;
+            }
+            break;
+        case Event::Kind::Up:
+        case Event::Kind::Cancel:
+            if (Touch* t = find(e.id)) {
+                t->deltaPosition += e.pos - t->position;
+                t->position = e.pos;
+                t->phase = e.kind == Event::Kind::Up ? TouchPhase::Ended : TouchPhase::Cancelled;
+                pointer_ = e.pos;
+            }
+            break;
+        }
+    }
+    queue_.clear();
+    for (int a = 0; a < 2; ++a) {
+        float target = rawAxis(a);
+        float& v = axis_[a];
+        if (target != 0.0f) {
+            if (v * target < 0.0f) v = 0.0f; // snap through zero when reversing
+            float step = kAxisSensitivity * dt;
+            v = target > v ? std::min(target, v + step) : std::max(target, v - step);
+        } else {
+            float step = kAxisGravity * dt;
+            v = v > 0 ? std::max(0.0f, v - step) : std::min(0.0f, v + step);
+        }
+    }
+}
+
+float Input::rawAxis(int which) const {
+    auto held = [&](Key k) { return held_[idx(k)] ? 1.0f : 0.0f; };
+    if (which == 0) return std::clamp(std::max(held(Key::Up), held(Key::W)) - std::max(held(Key::Down), held(Key::S)), -1.0f, 1.0f);
+    return std::clamp(std::max(held(Key::Right), held(Key::D)) - std::max(held(Key::Left), held(Key::A)), -1.0f, 1.0f);
+}
+
+float Input::getAxis(std::string_view name) const {
+    if (name == "Vertical") return axis_[0];
+    if (name == "Horizontal") return axis_[1];
+    return 0.0f;
+}
+
+float Input::getAxisRaw(std::string_view name) const {
+    if (name == "Vertical") return rawAxis(0);
+    if (name == "Horizontal") return rawAxis(1);
+    return 0.0f;
+}
+
+bool Input::getButton(std::string_view name) const { return name == "Jump" && getKey(Key::Space); }
+bool Input::getButtonDown(std::string_view name) const { return name == "Jump" && getKeyDown(Key::Space); }
+
+const Touch* Input::touch(int fingerId) const {
+    for (auto& t : touches_)
+        if (t.fingerId == fingerId) return &t;
+    return nullptr;
+}
+
+void Input::reset() { *this = Input(); }
+
+} // namespace eng

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class Engine;
+
+struct GraphicsOptions {
+    int width = 1280;     ///< framebuffer size (the window starts at this size)
+    int height = 720;
+    bool window = true;   ///< false: SDL's offscreen driver, nothing shown (headless screenshots)
+    bool fullscreen = false;
+    std::string title = "parkade";
+};
+
+/// The window (or offscreen surface), its GL context and the render module of an engine.
+class Graphics {
+public:
+    virtual ~Graphics() = default;
+    /// Feeds window events into the engine's input; false once the user closed the window.
+    virtual bool pumpEvents() = 0;
+    /// Writes the last rendered frame (the framebuffer, not the window) as a PNG.
+    virtual bool screenshot(const std::string& pngPath) = 0;
+    virtual glm::ivec2 framebufferSize() const = 0;
+};
+
+/// Opens graphics for an engine and adds its render module; nullptr and the reason in
+/// *error when no window or context can be had.
+std::unique_ptr<Graphics> createGraphics(Engine& engine, const GraphicsOptions& options, std::string* error);
+
+} // namespace eng

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+class Engine;
+class TypeRegistry;
+
+/// What the command line hands to the engine's services.
+struct EngineSetup {
+    std::string prefsPath;             ///< preference store file ("" = the user's data folder)
+    std::string adsMode = "available"; ///< simulated advertising: "available" or "unavailable"
+    std::string date;                  ///< "YYYY-MM-DD" overrides today's date ("" = the real date)
+    bool headless = true;
+};
+
+/// Registers every engine component type (idempotent).
+void registerEngineTypes(TypeRegistry& types);
+/// Adds the standard modules (input dispatch, physics, tweens, audio, services) to an
+/// engine in frame order. Rendering is added by the graphics setup.
+void installStandardModules(Engine& engine, const EngineSetup& setup);
+
+// One pair per engine folder, defined in that folder's Register.cpp.
+void registerPhysicsTypes(TypeRegistry& types);
+void installPhysics(Engine& engine, const EngineSetup& setup);
+void registerVehicleTypes(TypeRegistry& types);
+void installVehicle(Engine& engine, const EngineSetup& setup);
+void registerTweenTypes(TypeRegistry& types);
+void installTween(Engine& engine, const EngineSetup& setup);
+void registerUiTypes(TypeRegistry& types);
+void installUi(Engine& engine, const EngineSetup& setup);
+void registerRenderTypes(TypeRegistry& types);
+void installRender(Engine& engine, const EngineSetup& setup);
+void registerAudioTypes(TypeRegistry& types);
+void installAudio(Engine& engine, const EngineSetup& setup);
+void registerServiceTypes(TypeRegistry& types);
+void installServices(Engine& engine, const EngineSetup& setup);
+
+} // namespace eng
