@@ -142,18 +142,18 @@ void SceneBuilder::applyKeys(GameObject& g, const Json& j, Transform* docBase, c
             g.transform().setLocalScale(s);
         } else if (k == "components") {
             if (!v.is_array()) ctx.fail("\"components\" must be an array");
-            for (const Json& c : v) applyComponent(g, c, base, file);
+            for (const Json& c : v) applyComponent(g, c, base, file, isInstance);
         } else if (k == "children") {
             if (!v.is_array()) ctx.fail("\"children\" must be an array");
             Transform* childBase = base;
             for (const Json& c : v) buildObject(c, &g.transform(), childBase, file, depth, false);
         } else if (k == "overrides") {
-            if (!isInstance) ctx.fail("\"overrides\" belongs to a prefab instance");
+            if (!isInstance || !j.contains("prefab")) ctx.fail("\"overrides\" belongs to a prefab instance");
             if (!v.is_object()) ctx.fail("\"overrides\" must map child paths to object keys");
             for (auto o = v.begin(); o != v.end(); ++o) {
                 Transform* t = o.key() == "." ? &g.transform() : g.transform().find(o.key());
                 if (!t) ctx.fail("override of \"" + o.key() + "\": no such child in the prefab");
-                applyKeys(t->gameObject(), o.value(), docBase, file, false, depth);
+                applyKeys(t->gameObject(), o.value(), docBase, file, true, depth);
                 curObject_ = g.path();
             }
         } else {
@@ -165,7 +165,8 @@ void SceneBuilder::applyKeys(GameObject& g, const Json& j, Transform* docBase, c
     }
 }
 
-void SceneBuilder::applyComponent(GameObject& g, const Json& c, Transform* docBase, const std::string& file) {
+void SceneBuilder::applyComponent(GameObject& g, const Json& c, Transform* docBase, const std::string& file,
+                                  bool merge) {
     curFile_ = file;
     curObject_ = g.path();
     curComponent_.clear();
@@ -181,8 +182,9 @@ void SceneBuilder::applyComponent(GameObject& g, const Json& c, Transform* docBa
     if (type == "Transform") {
         ctx.fail("the transform is given by \"position\", \"rotation\" and \"scale\"");
     }
-    // An instance names a type its prefab already has: override that component's fields.
-    comp = g.getComponent(type);
+    // On a prefab instance (or an override of its children), naming a type the prefab
+    // already has overrides that component's fields; elsewhere each entry adds one.
+    if (merge) comp = g.getComponent(type);
     if (!comp) {
         auto made = TypeRegistry::global().create(*info);
         if (!made) ctx.fail("type \"" + type + "\" cannot be created from a scene file");

@@ -51,7 +51,7 @@ private:
                             bool isDocRoot);
     void applyKeys(GameObject& g, const Json& j, Transform* docBase, const std::string& file, bool isInstance,
                    int depth);
-    void applyComponent(GameObject& g, const Json& c, Transform* docBase, const std::string& file);
+    void applyComponent(GameObject& g, const Json& c, Transform* docBase, const std::string& file, bool merge);
     GameObject* resolve(const DeferredRef& r) const;
 
     Engine& engine_;

@@ -359,10 +359,10 @@ template <class T> void readValue(const Json& j, T& out, LoadContext& ctx) {
         } else if constexpr (std::is_same_v<Target, Transform>) {
             ctx.deferRef(path, [slot](GameObject& g) { *slot = &g.transform(); });
         } else {
-            LoadContext* c = &ctx;
-            ctx.deferRef(path, [slot, c, path](GameObject& g) {
+            // Checked once the object exists; the loader prefixes where the field is.
+            ctx.deferRef(path, [slot, path](GameObject& g) {
                 Target* t = g.getComponent<Target>();
-                if (!t) c->fail("\"" + path + "\" has no component of the field's type");
+                if (!t) throw ContentError("\"" + path + "\" has no component of the field's type");
                 *slot = t;
             });
         }

@@ -48,7 +48,8 @@ bool Scheduler::pending(const Component& target, const std::string& method) cons
 }
 
 void Scheduler::runDue(double now) {
-    while (!calls_.empty() && calls_.front().due <= now) {
+    // Sums of frame times drift by a few ulps; a call due at 1 s fires on the frame that reaches 1 s.
+    while (!calls_.empty() && calls_.front().due <= now + 1e-7) {
         std::pop_heap(calls_.begin(), calls_.end(), later);
         Call c = std::move(calls_.back());
         calls_.pop_back();

@@ -10,6 +10,11 @@
 
 namespace eng {
 
+namespace {
+// Sums of frame times drift by a few ulps; a wait of 2 s ends on the frame that reaches 2 s.
+constexpr double kTimeEpsilon = 1e-7;
+} // namespace
+
 void Sequence::promise_type::unhandled_exception() {
     try {
         throw;
@@ -76,7 +81,7 @@ void SequenceRunner::tick(double now, std::uint64_t frame) {
         using W = detail::SequenceState::Wait;
         bool ready = false;
         switch (e.state.wait) {
-        case W::Time: ready = now >= e.state.resumeAt; break;
+        case W::Time: ready = now + kTimeEpsilon >= e.state.resumeAt; break;
         case W::Frame: ready = frame >= e.state.resumeFrame; break;
         case W::Until: ready = !e.state.until || e.state.until(); break;
         case W::None: ready = false; break;

@@ -1,0 +1,276 @@
+#include "app/App.hpp"
+
+#include "engine/io/Content.hpp"
+#include "engine/io/SceneBuilder.hpp"
+#include "engine/reflect/TypeRegistry.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/runtime/Engine.hpp"
+#include "engine/runtime/EngineSetup.hpp"
+#include "engine/runtime/Log.hpp"
+#include "engine/runtime/ScriptRunner.hpp"
+#include "engine/services/PreferenceModule.hpp"
+#include "game/Register.hpp"
+#include "game/core/StaticVariables.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace app {
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        w = std::stoi(s.substr(0, x));
+        h = std::stoi(s.substr(x + 1));
+    } catch (...) {
+        return false;
+    }
+    return w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
+}
+
+eng::ScriptHooks makeHooks(eng::Graphics** graphics) {
+    eng::ScriptHooks h;
+    h.gameState = [] { return std::string(game::toString(game::StaticVariables::enum_GameState)); };
+    h.screenshot = [graphics](const std::string& file) {
+        if (!*graphics) {
+            eng::logWarning("screenshot {}: no graphics are open", file);
+            return true;
+        }
+        return (*graphics)->screenshot(file);
+    };
+    h.prefSet = [](const std::string& key, bool isInt, const std::string& value) {
+        if (isInt) eng::prefs().setInt(key, std::stoi(value));
+        else eng::prefs().setString(key, value);
+        eng::prefs().save();
+    };
+    h.prefGet = [](const std::string& key) -> std::optional<std::string> {
+        auto& p = eng::prefs();
+        if (!p.hasKey(key)) return std::nullopt;
+        const std::string marker = "\x01\x02";
+        std::string s = p.getString(key, marker);
+        if (s != marker) return s;
+        return std::to_string(p.getInt(key));
+    };
+    h.prefDump = [] { return eng::prefs().dump(); };
+    return h;
+}
+
+bool scriptTakesScreenshots(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto b = line.find_first_not_of(" \t");
+        if (b != std::string::npos && line.compare(b, 10, "screenshot") == 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string defaultContentDir() {
+    if (const char* c = std::getenv("PARKADE_CONTENT"); c && *c) return c;
+    return PARKADE_CONTENT_DIR;
+}
+
+int checkContent(const std::string& dir) {
+    std::string err;
+    auto content = eng::Content::open(dir, &err);
+    if (!content) {
+        eng::logError("content error: {}", err);
+        return 1;
+    }
+    int errors = 0;
+    eng::Engine engine(content);
+    for (const std::string& name : content->buildScenes()) {
+        try {
+            const eng::Json& doc = content->sceneJson(name);
+            eng::Scene scene(engine, name, content->buildIndexOf(name));
+            eng::SceneBuilder b(engine, *content, content->sceneFile(name), doc, scene);
+            b.step(static_cast<std::size_t>(-1));
+            b.finish();
+        } catch (const eng::ContentError& e) {
+            eng::logError("content error: {}", e.what());
+            ++errors;
+        }
+    }
+    for (const std::string& prefab : content->prefabNames()) {
+        try {
+            eng::Scene scene(engine, "(prefab check)", -1);
+            eng::SceneBuilder::instantiate(engine, *content, prefab, scene, nullptr);
+        } catch (const eng::ContentError& e) {
+            eng::logError("content error: {}", e.what());
+            ++errors;
+        }
+    }
+    eng::logInfo("content check: {} scenes, {} prefabs, {} errors", content->buildScenes().size(),
+                 content->prefabNames().size(), errors);
+    return errors;
+}
+
+int run(int argc, char** argv) {
+    Options o;
+    CLI::App cli{"parkade: a 3D car-parking game"};
+    cli.add_flag("--headless", o.headless, "Run without a window (fixed 1/60 s frames)");
+    cli.add_option("--scene", o.scene, "Start in this scene instead of the splash");
+    cli.add_option("--level", o.level, "Selected level (also selects theme 1)")->check(CLI::Range(0, 1000));
+    cli.add_option("--car", o.car, "Selected car")->check(CLI::Range(0, 1000));
+    cli.add_option("--script", o.script, "Play script to run (docs/scripts.md)");
+    cli.add_option("--prefs", o.prefs, "Save file (default under the user's data folder)");
+    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of real (headless: simulated) time");
+    cli.add_option("--date", o.date, "Today's date as YYYY-MM-DD");
+    cli.add_option("--log", o.log, "Log file (default under the user's state folder)");
+    cli.add_flag("--verbose", o.verbose, "Also log to the console");
+    cli.add_flag("--check-content", o.checkContent, "Load every scene and prefab; exit 1 on any content error");
+    cli.add_option("--content", o.content, "Content folder");
+    cli.add_option("--size", o.size, "Framebuffer size WxH (720x1280 for portrait)");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");
+    cli.add_option("--at", o.screenshotAt, "When to take --screenshot (seconds)");
+    cli.add_flag("--demo", o.demo, "Let the autopilot play");
+    cli.add_option("--ads", o.ads, "Simulated rewarded videos: available|unavailable")
+        ->check(CLI::IsMember({"available", "unavailable"}));
+    cli.add_option("--bench-level", o.benchLevel, "Play this level by autopilot and report the speed");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+
+    int width = 1280, height = 720;
+    if (!parseSize(o.size, width, height)) {
+        fmt::print(stderr, "parkade: --size must be WxH, e.g. 1280x720\n");
+        return 2;
+    }
+    eng::Log::init(o.log, o.verbose || o.checkContent);
+    eng::registerEngineTypes(eng::TypeRegistry::global());
+    game::registerAll(eng::TypeRegistry::global());
+    std::string contentDir = o.content.empty() ? defaultContentDir() : o.content;
+
+    if (o.checkContent) {
+        int errors = checkContent(contentDir);
+        fmt::print("content check: {}\n", errors == 0 ? "ok" : fmt::format("{} error(s)", errors));
+        eng::Log::shutdown();
+        return errors == 0 ? 0 : 1;
+    }
+
+    std::unique_ptr<eng::ScriptRunner> script;
+    if (!o.script.empty()) {
+        std::string err;
+        script = eng::ScriptRunner::load(o.script, &err);
+        if (!script) {
+            fmt::print(stderr, "parkade: {}\n", err);
+            eng::logError("{}", err);
+            return 2;
+        }
+    }
+
+    std::string err;
+    auto content = eng::Content::open(contentDir, &err);
+    if (!content) {
+        fmt::print(stderr, "parkade: content error: {}\n", err);
+        eng::logError("content error: {}", err);
+        return 1;
+    }
+    std::string firstScene = o.scene.empty() ? (content->buildScenes().empty() ? "" : content->buildScenes()[0]) : o.scene;
+    if (content->buildIndexOf(firstScene) < 0) {
+        fmt::print(stderr, "parkade: scene \"{}\" is not in the build\n", firstScene);
+        return 2;
+    }
+
+    eng::Engine engine(content);
+    engine.input().setScreenSize({static_cast<float>(width), static_cast<float>(height)});
+    eng::EngineSetup setup;
+    setup.prefsPath = o.prefs;
+    setup.adsMode = o.ads;
+    setup.date = o.date;
+
+    // Graphics: a window, or an offscreen surface when a headless run takes screenshots.
+    bool wantShots = !o.screenshot.empty() || (!o.script.empty() && scriptTakesScreenshots(o.script));
+    std::unique_ptr<eng::Graphics> graphics;
+    if (!o.headless) {
+        eng::GraphicsOptions go;
+        go.width = width;
+        go.height = height;
+        go.fullscreen = o.fullscreen;
+        graphics = eng::createGraphics(engine, go, &err);
+        if (!graphics) {
+            fmt::print("parkade: cannot open a window ({}); running headless\n", err);
+            eng::logWarning("cannot open a window ({}); running headless", err);
+            o.headless = true;
+        }
+    } else if (wantShots) {
+        eng::GraphicsOptions go;
+        go.width = width;
+        go.height = height;
+        go.window = false;
+        graphics = eng::createGraphics(engine, go, &err);
+        if (!graphics) eng::logWarning("no offscreen graphics ({}); screenshots are skipped", err);
+    }
+    setup.headless = o.headless;
+    engine.setHeadless(o.headless);
+    eng::installStandardModules(engine, setup);
+
+    if (o.level > 0) {
+        game::StaticVariables::sv_ilevelSelected = o.level;
+        game::StaticVariables::sv_iThemeNumber = 1;
+    }
+    if (o.car > 0) game::StaticVariables::sv_iselectedCar = o.car;
+
+    eng::Graphics* graphicsPtr = graphics.get();
+    if (script) {
+        script->setHooks(makeHooks(&graphicsPtr));
+        script->applyPreamble();
+    }
+
+    engine.loadScene(firstScene);
+    engine.frame(0.0); // the first scene switches in at the end of this frame
+
+    double limit = o.seconds >= 0 ? o.seconds : (o.headless && !script ? 5.0 : -1.0);
+    bool shotTaken = o.screenshot.empty();
+    int exitCode = 0;
+    auto last = std::chrono::steady_clock::now();
+    for (;;) {
+        if (script) {
+            auto st = script->tick(engine);
+            if (st == eng::ScriptRunner::Status::Passed) {
+                eng::logInfo("script passed");
+                break;
+            }
+            if (st == eng::ScriptRunner::Status::Failed) {
+                fmt::print(stderr, "{}\n", script->failure());
+                exitCode = 1;
+                break;
+            }
+        }
+        if (limit >= 0 && engine.time().unscaledTime >= limit - 1e-9) break;
+        if (engine.quitRequested()) break;
+        double dt = kHeadlessFrame;
+        if (!o.headless) {
+            if (graphics && !graphics->pumpEvents()) break;
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            dt = std::min(dt, 0.25);
+        }
+        engine.frame(dt);
+        if (!shotTaken && engine.time().unscaledTime >= o.screenshotAt) {
+            shotTaken = true;
+            if (graphics && graphics->screenshot(o.screenshot)) eng::logInfo("screenshot written to {}", o.screenshot);
+            else eng::logWarning("screenshot {} could not be written", o.screenshot);
+        }
+    }
+    eng::prefs().save();
+    eng::logInfo("parkade stopped after {:.2f} s in scene \"{}\"", engine.time().unscaledTime, engine.scene().name());
+    eng::Log::shutdown();
+    return exitCode;
+}
+
+} // namespace app

@@ -1,0 +1,431 @@
+// The play-script interpreter. Commands run between frames: tick() executes lines until
+// one waits (wait, frames, the release half of a tap, the end of a hold), and each call
+// that returns Running lets exactly one engine frame run.
+#include "engine/runtime/ScriptRunner.hpp"
+
+#include "engine/reflect/TypeRegistry.hpp"
+#include "engine/runtime/Engine.hpp"
+#include "engine/runtime/Log.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace eng {
+namespace {
+
+std::string trim(std::string s) {
+    auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+std::string unquote(std::string s) {
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+    return s;
+}
+
+/// Splits off the first word of s (s keeps the rest, trimmed).
+std::string takeWord(std::string& s) {
+    s = trim(s);
+    if (!s.empty() && s.front() == '"') {
+        auto close = s.find('"', 1);
+        if (close != std::string::npos) {
+            std::string w = s.substr(1, close - 1);
+            s = trim(s.substr(close + 1));
+            return w;
+        }
+    }
+    auto sp = s.find_first_of(" \t");
+    std::string w = s.substr(0, sp);
+    s = sp == std::string::npos ? std::string() : trim(s.substr(sp));
+    return w;
+}
+
+bool toNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+bool toInt(const std::string& s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::string describeCandidates(const std::vector<GameObject*>& objs) {
+    std::string out;
+    for (std::size_t i = 0; i < objs.size() && i < 12; ++i) out += (i ? ", " : "") + objs[i]->path();
+    if (objs.size() > 12) out += ", ...";
+    return out;
+}
+
+std::vector<GameObject*> everyObject(Engine& e) {
+    auto a = e.persistentScene().allObjects();
+    auto b = e.scene().allObjects();
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+/// The string field "text" of the first component that has one (labels, 3-D text).
+const std::string* textOf(GameObject& g) {
+    for (auto& c : g.components()) {
+        if (!c->type()) continue;
+        if (auto* f = c->type()->fields.find("text"); f && f->type == typeid(std::string))
+            return static_cast<const std::string*>(f->address(*c));
+    }
+    return nullptr;
+}
+
+/// True if one of g's components wires an event call that sends `command`, and it is not
+/// switched off through an "interactable" flag.
+bool sendsCommand(GameObject& g, const std::string& command) {
+    for (auto& c : g.components()) {
+        if (!c->type() || !c->enabled()) continue;
+        bool wires = false;
+        bool interactable = true;
+        for (auto& f : c->type()->fields.fields) {
+            if (f.type == typeid(Event) && static_cast<const Event*>(f.address(*c))->sendsString(command)) wires = true;
+            if (f.name == "interactable" && f.type == typeid(bool)) interactable = *static_cast<const bool*>(f.address(*c));
+        }
+        if (wires && interactable) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<ScriptRunner> ScriptRunner::load(const std::string& file, std::string* error) {
+    std::ifstream in(file);
+    if (!in) {
+        if (error) *error = "cannot read script " + file;
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), error);
+}
+
+std::unique_ptr<ScriptRunner> ScriptRunner::parse(const std::string& text, std::string* error) {
+    auto r = std::make_unique<ScriptRunner>();
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    bool seenWait = false;
+    auto bad = [&](const std::string& m) {
+        if (error) *error = "script line " + std::to_string(lineNo) + ": " + m;
+        return nullptr;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string rest = trim(raw);
+        if (rest.empty() || rest.front() == '#') continue;
+        Command c;
+        c.line = lineNo;
+        std::string cmd = takeWord(rest);
+        c.words.push_back(cmd);
+        auto needRest = [&](const char* what) -> bool {
+            if (rest.empty()) return false;
+            c.text = unquote(rest);
+            (void)what;
+            return true;
+        };
+        if (cmd == "wait") {
+            if (!toNumber(rest, c.number) || c.number < 0) return bad("wait takes a number of seconds");
+            seenWait = true;
+        } else if (cmd == "frames") {
+            int n = 0;
+            if (!toInt(rest, n) || n < 0) return bad("frames takes a whole number");
+            c.number = n;
+            seenWait = true;
+        } else if (cmd == "tap" || cmd == "press" || cmd == "release") {
+            c.target = unquote(rest);
+            if (c.target.empty()) return bad(cmd + " needs a TARGET");
+        } else if (cmd == "key") {
+            std::string k = takeWord(rest);
+            std::string dir = takeWord(rest);
+            if (keyFromName(k) == Key::Unknown) return bad("unknown key \"" + k + "\"");
+            if ((dir != "down" && dir != "up") || !rest.empty()) return bad("usage: key KEY down|up");
+            c.text = k;
+            c.flag = dir == "down";
+        } else if (cmd == "hold") {
+            std::string k = takeWord(rest);
+            if (keyFromName(k) == Key::Unknown) return bad("unknown key \"" + k + "\"");
+            if (!toNumber(rest, c.number) || c.number < 0) return bad("usage: hold KEY SECONDS");
+            c.text = k;
+            seenWait = true;
+        } else if (cmd == "touch") {
+            std::string id = takeWord(rest), phase = takeWord(rest), xs = takeWord(rest), ys = takeWord(rest);
+            if (!toInt(id, c.id) || (phase != "down" && phase != "move" && phase != "up") ||
+                !toNumber(xs, c.number) || !toNumber(ys, c.number2) || !rest.empty())
+                return bad("usage: touch ID down|move|up X Y (X and Y in 0..1)");
+            c.words.push_back(phase);
+        } else if (cmd == "autopilot") {
+            if (rest != "on" && rest != "off") return bad("usage: autopilot on|off");
+            c.flag = rest == "on";
+        } else if (cmd == "screenshot") {
+            if (!needRest("FILE")) return bad("usage: screenshot FILE");
+        } else if (cmd == "dump") {
+            if (rest != "prefs") return bad("usage: dump prefs");
+            c.words.push_back("prefs");
+        } else if (cmd == "pref") {
+            std::string sub = takeWord(rest);
+            if (sub != "set") return bad("usage: pref set KEY int|string VALUE");
+            c.words.push_back(sub);
+            c.target = takeWord(rest);
+            std::string type = takeWord(rest);
+            if (c.target.empty() || (type != "int" && type != "string")) return bad("usage: pref set KEY int|string VALUE");
+            c.flag = type == "int";
+            c.text = unquote(rest);
+            int v;
+            if (c.flag && !toInt(c.text, v)) return bad("pref set " + c.target + " int needs a 32-bit integer");
+            if (!seenWait) r->preambleEnd_ = r->commands_.size() + 1;
+        } else if (cmd == "expect") {
+            std::string what = takeWord(rest);
+            c.words.push_back(what);
+            if (what == "log" || what == "nolog") {
+                if (!needRest("TEXT")) return bad("usage: expect " + what + " TEXT");
+            } else if (what == "scene" || what == "state") {
+                if (!needRest("NAME")) return bad("usage: expect " + what + " NAME");
+            } else if (what == "active") {
+                c.target = takeWord(rest);
+                if (c.target.empty() || (rest != "true" && rest != "false"))
+                    return bad("usage: expect active TARGET true|false");
+                c.flag = rest == "true";
+            } else if (what == "text") {
+                c.target = takeWord(rest);
+                if (c.target.empty()) return bad("usage: expect text TARGET TEXT");
+                c.text = unquote(rest);
+            } else if (what == "pref") {
+                c.target = takeWord(rest);
+                if (c.target.empty()) return bad("usage: expect pref KEY VALUE");
+                c.text = unquote(rest);
+            } else {
+                return bad("unknown expectation \"" + what + "\"");
+            }
+        } else {
+            return bad("unknown command \"" + cmd + "\"");
+        }
+        r->commands_.push_back(std::move(c));
+    }
+    return r;
+}
+
+void ScriptRunner::applyPreamble() {
+    for (std::size_t i = 0; i < preambleEnd_ && i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (c.words.size() == 2 && c.words[0] == "pref" && hooks_.prefSet) hooks_.prefSet(c.target, c.flag, c.text);
+    }
+}
+
+bool ScriptRunner::fail(const Command& c, const std::string& message) {
+    failure_ = "script line " + std::to_string(c.line) + ": " + message;
+    logError("{}", failure_);
+    return false;
+}
+
+ScriptRunner::Status ScriptRunner::tick(Engine& e) {
+    for (;;) {
+        if (waitFrames_ > 0) {
+            --waitFrames_;
+            return Status::Running;
+        }
+        if (waitUntil_ >= 0.0) {
+            if (e.time().unscaledTime + 1e-6 < waitUntil_) return Status::Running;
+            waitUntil_ = -1.0;
+        }
+        if (deferred_) {
+            auto d = std::move(deferred_);
+            deferred_ = nullptr;
+            if (!d()) return Status::Failed;
+            continue;
+        }
+        if (next_ >= commands_.size()) return Status::Passed;
+        const Command& c = commands_[next_++];
+        if (!execute(e, c)) return Status::Failed;
+    }
+}
+
+GameObject* ScriptRunner::resolveTarget(Engine& e, const Command& c, bool activeOnly) {
+    const std::string& t = c.target;
+    std::vector<GameObject*> all = everyObject(e);
+    std::vector<GameObject*> hits;
+    if (!t.empty() && t.front() == '@') {
+        std::string command = t.substr(1);
+        for (GameObject* g : all)
+            if (g->activeInHierarchy() && sendsCommand(*g, command)) hits.push_back(g);
+        if (hits.empty()) {
+            fail(c, "expected an active button that sends \"" + command + "\", found none");
+            return nullptr;
+        }
+    } else if (t.find('/') != std::string::npos) {
+        for (GameObject* g : all)
+            if (g->path() == t || ("/" + g->path()) == t) hits.push_back(g);
+    } else {
+        for (GameObject* g : all)
+            if (g->name() == t) hits.push_back(g);
+    }
+    if (activeOnly && hits.size() > 1) {
+        std::vector<GameObject*> active;
+        for (GameObject* g : hits)
+            if (g->activeInHierarchy()) active.push_back(g);
+        if (!active.empty()) hits = active;
+    }
+    if (hits.size() == 1) return hits.front();
+    if (hits.empty()) {
+        std::vector<GameObject*> similar;
+        std::string lower = t;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        for (GameObject* g : all) {
+            std::string n = g->name();
+            std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            if (n.find(lower) != std::string::npos || lower.find(n) != std::string::npos) similar.push_back(g);
+        }
+        fail(c, "expected an object \"" + t + "\", found none" +
+                    (similar.empty() ? std::string() : " (candidates: " + describeCandidates(similar) + ")"));
+        return nullptr;
+    }
+    fail(c, "expected one object \"" + t + "\", found " + std::to_string(hits.size()) + ": " + describeCandidates(hits));
+    return nullptr;
+}
+
+void ScriptRunner::tapDown(Engine& e, GameObject& g) {
+    glm::vec2 p;
+    for (auto& m : e.modules()) {
+        if (m->screenPointOf(g, p)) {
+            e.input().queueTouchDown(0, p);
+            return;
+        }
+    }
+    // Nothing can place it on screen: deliver the pointer straight to the object.
+    PointerEvent ev;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : g.components()) comps.emplace_back(c.get());
+    for (auto& r : comps)
+        if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->onPointerDown(ev);
+    for (auto& r : comps)
+        if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->onTap();
+}
+
+void ScriptRunner::tapUp(Engine& e, GameObject& g) {
+    glm::vec2 p;
+    for (auto& m : e.modules()) {
+        if (m->screenPointOf(g, p)) {
+            e.input().queueTouchUp(0, p);
+            return;
+        }
+    }
+    PointerEvent ev;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : g.components()) comps.emplace_back(c.get());
+    for (auto& r : comps)
+        if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->onPointerUp(ev);
+    for (auto& r : comps)
+        if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->onPointerClick(ev);
+}
+
+bool ScriptRunner::execute(Engine& e, const Command& c) {
+    const std::string& cmd = c.words[0];
+    if (cmd == "wait") {
+        waitUntil_ = e.time().unscaledTime + c.number;
+    } else if (cmd == "frames") {
+        waitFrames_ = static_cast<int>(c.number);
+    } else if (cmd == "tap" || cmd == "press" || cmd == "release") {
+        GameObject* g = resolveTarget(e, c, true);
+        if (!g) return false;
+        if (!g->activeInHierarchy()) return fail(c, "expected \"" + c.target + "\" to be active, found it inactive");
+        Ref<GameObject> ref(g);
+        if (cmd == "release") {
+            tapUp(e, *g);
+            waitFrames_ = 1;
+            return true;
+        }
+        tapDown(e, *g);
+        waitFrames_ = 1;
+        if (cmd == "tap") {
+            deferred_ = [this, &e, ref] {
+                if (GameObject* obj = ref.get()) tapUp(e, *obj);
+                waitFrames_ = 1;
+                return true;
+            };
+        }
+    } else if (cmd == "key") {
+        e.input().queueKey(keyFromName(c.text), c.flag);
+    } else if (cmd == "hold") {
+        Key k = keyFromName(c.text);
+        e.input().queueKey(k, true);
+        waitUntil_ = e.time().unscaledTime + c.number;
+        deferred_ = [&e, k] {
+            e.input().queueKey(k, false);
+            return true;
+        };
+    } else if (cmd == "touch") {
+        glm::vec2 p = glm::vec2(static_cast<float>(c.number), static_cast<float>(c.number2)) * e.input().screenSize();
+        const std::string& phase = c.words[1];
+        if (phase == "down") e.input().queueTouchDown(c.id, p);
+        else if (phase == "move") e.input().queueTouchMove(c.id, p);
+        else e.input().queueTouchUp(c.id, p);
+    } else if (cmd == "autopilot") {
+        if (hooks_.autopilot) hooks_.autopilot(c.flag);
+        else logWarning("script line {}: autopilot is not available", c.line);
+    } else if (cmd == "screenshot") {
+        if (!hooks_.screenshot) {
+            logWarning("script line {}: screenshots need graphics; none were opened", c.line);
+        } else if (!hooks_.screenshot(c.text)) {
+            return fail(c, "expected a screenshot written to " + c.text + ", found an error");
+        }
+    } else if (cmd == "dump") {
+        std::string d = hooks_.prefDump ? hooks_.prefDump() : std::string("(no preference store)\n");
+        logInfo("prefs:\n{}", d);
+        fmt::print("{}", d);
+    } else if (cmd == "pref") {
+        if (next_ - 1 >= preambleEnd_ && hooks_.prefSet) hooks_.prefSet(c.target, c.flag, c.text);
+    } else if (cmd == "expect") {
+        const std::string& what = c.words[1];
+        if (what == "log") {
+            std::size_t at = 0;
+            if (!Log::contains(c.text, logCursor_, &at))
+                return fail(c, "expected a log line containing \"" + c.text + "\", found none");
+            logCursor_ = at + 1;
+        } else if (what == "nolog") {
+            std::size_t at = 0;
+            if (Log::contains(c.text, logCursor_, &at)) {
+                std::size_t base = Log::lineCount() - Log::captured().size();
+                return fail(c, "expected no log line containing \"" + c.text + "\", found \"" +
+                                   Log::captured()[at - base] + "\"");
+            }
+        } else if (what == "scene") {
+            if (e.scene().name() != c.text)
+                return fail(c, "expected scene \"" + c.text + "\", found \"" + e.scene().name() + "\"");
+        } else if (what == "state") {
+            if (!hooks_.gameState) return fail(c, "expected a game state, found no game");
+            std::string s = hooks_.gameState();
+            if (s != c.text) return fail(c, "expected state " + c.text + ", found " + s);
+        } else if (what == "active") {
+            GameObject* g = resolveTarget(e, c, false);
+            if (!g) return false;
+            if (g->activeInHierarchy() != c.flag)
+                return fail(c, std::string("expected \"") + c.target + "\" active " + (c.flag ? "true" : "false") +
+                                   ", found " + (g->activeInHierarchy() ? "true" : "false"));
+        } else if (what == "text") {
+            GameObject* g = resolveTarget(e, c, true);
+            if (!g) return false;
+            const std::string* t = textOf(*g);
+            if (!t) return fail(c, "expected a text on \"" + c.target + "\", found no text component");
+            if (*t != c.text) return fail(c, "expected text \"" + c.text + "\", found \"" + *t + "\"");
+        } else if (what == "pref") {
+            if (!hooks_.prefGet) return fail(c, "expected a preference store, found none");
+            auto v = hooks_.prefGet(c.target);
+            if (!v) return fail(c, "expected pref " + c.target + " = " + c.text + ", found no such key");
+            if (*v != c.text) return fail(c, "expected pref " + c.target + " = " + c.text + ", found " + *v);
+        }
+    }
+    return true;
+}
+
+} // namespace eng

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Engine;
+class GameObject;
+
+/// What a script needs from the program around the engine (the game's state, the
+/// autopilot, screenshots, the save). A hook left empty makes its command log that it is
+/// not available and go on.
+struct ScriptHooks {
+    std::function<std::string()> gameState;
+    std::function<void(bool)> autopilot;
+    std::function<bool(const std::string& file)> screenshot;
+    std::function<void(const std::string& key, bool isInt, const std::string& value)> prefSet;
+    std::function<std::optional<std::string>(const std::string& key)> prefGet;
+    std::function<std::string()> prefDump;
+};
+
+/// Runs a play script (docs/scripts.md): one command a line, driving input and checking
+/// expectations between frames. Call tick() before every frame.
+class ScriptRunner {
+public:
+    enum class Status { Running, Passed, Failed };
+
+    /// Parses a script; nullptr and "script line N: ..." in *error for a bad line.
+    static std::unique_ptr<ScriptRunner> parse(const std::string& text, std::string* error);
+    static std::unique_ptr<ScriptRunner> load(const std::string& file, std::string* error);
+
+    void setHooks(ScriptHooks hooks) { hooks_ = std::move(hooks); }
+    /// Applies the `pref set` lines that come before the first wait or frames (they seed
+    /// the save before the first scene loads).
+    void applyPreamble();
+    /// Executes commands until one has to wait for frames. Passed once every line ran.
+    Status tick(Engine& engine);
+    /// "script line N: expected ..., found ..." after a failure.
+    const std::string& failure() const { return failure_; }
+
+    struct Command {
+        int line = 0;
+        std::vector<std::string> words; ///< command words (e.g. "expect", "log")
+        std::string target;             ///< TARGET where the command has one
+        std::string text;               ///< the rest (TEXT, VALUE, FILE)
+        double number = 0.0;            ///< seconds, frames, coordinates x
+        double number2 = 0.0;           ///< coordinate y
+        int id = 0;                     ///< touch id
+        bool flag = false;              ///< down/on/true
+    };
+
+private:
+    bool execute(Engine& e, const Command& c); ///< false: failed
+    bool fail(const Command& c, const std::string& message);
+    GameObject* resolveTarget(Engine& e, const Command& c, bool activeOnly);
+    void tapDown(Engine& e, GameObject& g);
+    void tapUp(Engine& e, GameObject& g);
+
+    std::vector<Command> commands_;
+    std::size_t next_ = 0;
+    std::size_t preambleEnd_ = 0;
+    ScriptHooks hooks_;
+    std::string failure_;
+    std::size_t logCursor_ = 0;
+    int waitFrames_ = 0;
+    double waitUntil_ = -1.0;
+    std::function<bool()> deferred_; ///< the second half of a tap or hold, run after its wait
+};
+
+} // namespace eng

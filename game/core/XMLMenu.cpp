@@ -1,0 +1,18 @@
+#include "game/core/XMLMenu.hpp"
+
+#include "engine/runtime/Engine.hpp"
+
+namespace game {
+
+void XMLMenu::reflect(eng::TypeBuilder<XMLMenu>& t) { t.field("mf_delay", &XMLMenu::mf_delay); }
+
+void XMLMenu::start() { startSequence(LoadMenu()); }
+
+eng::Sequence XMLMenu::LoadMenu() {
+    co_await eng::wait(mf_delay);
+    if (s_handedOver) co_return;
+    s_handedOver = true;
+    engine().loadScene(1);
+}
+
+} // namespace game
