@@ -185,7 +185,8 @@ int run(int argc, char** argv) {
         return 2;
     }
 
-    eng::Engine engine(content);
+    auto enginePtr = std::make_unique<eng::Engine>(content);
+    eng::Engine& engine = *enginePtr;
     engine.input().setScreenSize({static_cast<float>(width), static_cast<float>(height)});
     eng::EngineSetup setup;
     setup.prefsPath = o.prefs;
@@ -269,6 +270,9 @@ int run(int argc, char** argv) {
     }
     eng::prefs().save();
     eng::logInfo("parkade stopped after {:.2f} s in scene \"{}\"", engine.time().unscaledTime, engine.scene().name());
+    // The engine's modules (audio device, GL objects) go before the window and SDL itself.
+    enginePtr.reset();
+    graphics.reset();
     eng::Log::shutdown();
     return exitCode;
 }

@@ -245,7 +245,7 @@ concept HasReflect = requires(TypeBuilder<T>& b) { T::reflect(b); };
 class TypeRegistry {
 public:
     /// Registers T under `name`; T's static reflect(TypeBuilder<T>&) lists its fields and
-    /// methods. A second registration of the same name replaces the first.
+    /// methods. Registering the same type under the same name again returns the entry.
     template <class T> TypeInfo& add(const std::string& name);
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index t) const;
@@ -261,10 +261,14 @@ public:
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
+    std::vector<std::unique_ptr<TypeInfo>> retired_;
 };
 
 template <class T> TypeInfo& TypeRegistry::add(const std::string& name) {
     static_assert(std::is_base_of_v<Component, T>);
+    // Registering again is harmless: live components keep pointing at the first entry.
+    if (auto it = byName_.find(name); it != byName_.end() && it->second->type == std::type_index(typeid(T)))
+        return *it->second;
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = typeid(T);
@@ -279,6 +283,9 @@ template <class T> TypeInfo& TypeRegistry::add(const std::string& name) {
     if constexpr (HasReflect<T>) T::reflect(b);
     TypeInfo& ref = *info;
     byType_[typeid(T)] = &ref;
+    // A different type under a taken name replaces it; the old entry stays allocated for
+    // components that still point at it.
+    if (auto it = byName_.find(name); it != byName_.end()) retired_.push_back(std::move(it->second));
     byName_[name] = std::move(info);
     return ref;
 }

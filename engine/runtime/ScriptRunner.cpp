@@ -264,8 +264,10 @@ GameObject* ScriptRunner::resolveTarget(Engine& e, const Command& c, bool active
             return nullptr;
         }
     } else if (t.find('/') != std::string::npos) {
+        std::string_view wanted = t;
+        if (wanted.front() == '/') wanted.remove_prefix(1);
         for (GameObject* g : all)
-            if (g->path() == t || ("/" + g->path()) == t) hits.push_back(g);
+            if (g->path() == wanted) hits.push_back(g);
     } else {
         for (GameObject* g : all)
             if (g->name() == t) hits.push_back(g);

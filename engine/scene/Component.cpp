@@ -12,10 +12,7 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 
-Engine& Component::engine() const {
-    Scene* s = gameObject_ ? gameObject_->scene() : nullptr;
-    return s ? s->engine() : Engine::current();
-}
+Engine& Component::currentEngine() { return Engine::current(); }
 
 const std::string& Component::typeName() const {
     static const std::string unnamed = "Component";

@@ -39,7 +39,8 @@ public:
 
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
-    Engine& engine() const;
+    /// The engine this component lives in.
+    Engine& engine() const { return engine_ ? *engine_ : currentEngine(); }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
@@ -91,7 +92,9 @@ private:
     friend class Engine;
     friend class TypeRegistry;
 
+    static Engine& currentEngine();
     GameObject* gameObject_ = nullptr;
+    Engine* engine_ = nullptr;
     const TypeInfo* type_ = nullptr;
     std::uint32_t hooks_ = 0;
     bool enabled_ = true;

@@ -100,6 +100,7 @@ void GameObject::refreshActive(bool parentActive) {
 
 Component& GameObject::addComponent(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
+    c->engine_ = scene_ ? &scene_->engine() : Engine::currentOrNull();
     if (!c->type_) {
         Component& raw = *c;
         if (const TypeInfo* t = TypeRegistry::global().find(typeid(raw))) c->type_ = t;

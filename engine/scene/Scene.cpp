@@ -20,6 +20,8 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(std::move(name));
     GameObject& ref = *obj;
     obj->scene_ = this;
+    obj->transform_.engine_ = engine_;
+    for (auto& c : obj->components_) c->engine_ = engine_;
     objects_.push_back(std::move(obj));
     if (parent) {
         ref.transform_.parent_ = &parent->gameObject().transform();
