@@ -14,6 +14,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -47,17 +48,24 @@ eng::ScriptHooks makeHooks(eng::Graphics** graphics) {
         return (*graphics)->screenshot(file);
     };
     h.prefSet = [](const std::string& key, bool isInt, const std::string& value) {
-        if (isInt) eng::prefs().setInt(key, std::stoi(value));
-        else eng::prefs().setString(key, value);
+        if (isInt) {
+            int v = 0;
+            auto r = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (r.ec != std::errc() || r.ptr != value.data() + value.size()) {
+                eng::logError("pref set {}: \"{}\" is not a 32-bit integer", key, value);
+                return;
+            }
+            eng::prefs().setInt(key, v);
+        } else {
+            eng::prefs().setString(key, value);
+        }
         eng::prefs().save();
     };
     h.prefGet = [](const std::string& key) -> std::optional<std::string> {
-        auto& p = eng::prefs();
-        if (!p.hasKey(key)) return std::nullopt;
-        const std::string marker = "\x01\x02";
-        std::string s = p.getString(key, marker);
-        if (s != marker) return s;
-        return std::to_string(p.getInt(key));
+        const auto* v = eng::prefs().find(key);
+        if (!v) return std::nullopt;
+        if (const auto* i = std::get_if<std::int32_t>(v)) return std::to_string(*i);
+        return std::get<std::string>(*v);
     };
     h.prefDump = [] { return eng::prefs().dump(); };
     return h;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Validates every shader as GLSL 330 core and as GLSL ES 300.
-# Shaders live in engine/render/shaders as NAME.vert / NAME.frag written without a
-# #version line; the line is prepended here for each dialect.
+# Shaders live in engine/render/shaders as NAME.vert / NAME.frag without a #version line,
+# wrapped in a C++ raw-string line pair (R"GLSL( ... )GLSL") so the engine can #include
+# them; the wrapper is stripped here and the #version line of each dialect prepended,
+# exactly as the engine does at run time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="$root/engine/render/shaders"
@@ -9,17 +11,20 @@ dir="$root/engine/render/shaders"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 status=0
+count=0
 shopt -s nullglob
 for f in "$dir"/*.vert "$dir"/*.frag; do
   ext="${f##*.}"
   base="$(basename "$f")"
-  { echo "#version 330 core"; cat "$f"; } > "$tmp/330.$ext"
-  { echo "#version 300 es"; echo "precision highp float;"; cat "$f"; } > "$tmp/es.$ext"
+  body="$(sed -e '/^R"GLSL($/d' -e '/^)GLSL"$/d' "$f")"
+  { echo "#version 330 core"; echo "$body"; } > "$tmp/330.$ext"
+  { echo "#version 300 es"; echo "precision highp float;"; echo "$body"; } > "$tmp/es.$ext"
   for d in 330 es; do
     if ! out="$(glslangValidator "$tmp/$d.$ext" 2>&1)"; then
       echo "shader $base fails as $d:"; echo "$out"; status=1
     fi
   done
+  count=$((count + 1))
 done
-[ $status -eq 0 ] && echo "shaders: all valid as GLSL 330 and GLSL ES 300"
+[ $status -eq 0 ] && echo "shaders: all $count valid as GLSL 330 and GLSL ES 300"
 exit $status

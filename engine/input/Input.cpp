@@ -72,7 +72,17 @@ void Input::beginFrame(float dt) {
             if (t.fingerId == id) return &t;
         return nullptr;
     };
+    // A finger that comes down and lifts within one frame is seen as Began this frame and
+    // Ended the next, so no reader misses either phase.
+    std::vector<Event> carry;
+    std::vector<int> begunNow;
     for (const Event& e : queue_) {
+        if ((e.kind == Event::Kind::Up || e.kind == Event::Kind::Cancel || e.kind == Event::Kind::Move) &&
+            std::find(begunNow.begin(), begunNow.end(), e.id) != begunNow.end()) {
+            carry.push_back(e);
+            continue;
+        }
+        if (e.kind == Event::Kind::Down) begunNow.push_back(e.id);
         switch (e.kind) {
         case Event::Kind::Key:
             if (e.down && !held_[idx(e.key)]) down_[idx(e.key)] = true;
@@ -107,7 +117,7 @@ void Input::beginFrame(float dt) {
             break;
         }
     }
-    queue_.clear();
+    queue_ = std::move(carry);
     for (int a = 0; a < 2; ++a) {
         float target = rawAxis(a);
         float& v = axis_[a];

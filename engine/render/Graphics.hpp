@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -26,6 +27,9 @@ public:
     /// Writes the last rendered frame (the framebuffer, not the window) as a PNG.
     virtual bool screenshot(const std::string& pngPath) = 0;
     virtual glm::ivec2 framebufferSize() const = 0;
+    /// Draws the current state now and reads the framebuffer back (RGBA8, top row first,
+    /// width * height * 4 bytes); tests check pixels with it.
+    virtual bool readPixels(std::vector<unsigned char>& rgba) = 0;
 };
 
 /// Opens graphics for an engine and adds its render module; nullptr and the reason in

@@ -1,11 +1,31 @@
 #include "engine/reflect/TypeRegistry.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/CarModel.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/TextMesh.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
 
 namespace eng {
 
-void registerRenderTypes(TypeRegistry& types) { (void)types; }
+void registerRenderTypes(TypeRegistry& types) {
+    EnumTable<CameraClear>::set({{"SolidColor", 0}, {"DepthOnly", 1}, {"Nothing", 2}});
+    EnumTable<TextureKind>::set({{"None", 0}, {"Asphalt", 1}, {"Grass", 2}, {"Stripes", 3}, {"ParkingLines", 4}, {"Checker", 5}, {"Blob", 6}});
+    EnumTable<TextMesh::Anchor>::set({{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
+                                      {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}});
+    EnumTable<TextMesh::Alignment>::set({{"Left", 0}, {"Center", 1}, {"Right", 2}});
+    types.add<Camera>("Camera");
+    types.add<CarModel>("CarModel");
+    types.add<Light>("Light");
+    types.add<MeshRenderer>("MeshRenderer");
+    types.add<SpriteRenderer>("SpriteRenderer");
+    types.add<TextMesh>("TextMesh");
+}
 
+// Rendering joins an engine through createGraphics (a window or an offscreen surface);
+// headless runs without pictures have no render module at all.
 void installRender(Engine& engine, const EngineSetup& setup) {
     (void)engine;
     (void)setup;

@@ -1,14 +1,22 @@
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
+#include "engine/tween/Tween.hpp"
 
 namespace eng {
 
-void registerTweenTypes(TypeRegistry& types) { (void)types; }
+void registerTweenTypes(TypeRegistry& types) {
+    (void)types;
+    // Components keep easing curves and loop modes as scene settings, by name or number.
+    std::vector<std::pair<std::string, int>> eases;
+    for (int i = 0; i < kEaseCount; ++i) eases.emplace_back(easeName(static_cast<Ease>(i)), i);
+    EnumTable<Ease>::set(std::move(eases));
+    EnumTable<LoopType>::set({{"Once", 0}, {"Restart", 1}, {"PingPong", 2}, {"Incremental", 3}});
+}
 
 void installTween(Engine& engine, const EngineSetup& setup) {
-    (void)engine;
     (void)setup;
+    if (!engine.module<Tweens>()) engine.addModule<Tweens>();
 }
 
 } // namespace eng

@@ -1,10 +1,20 @@
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
+#include "engine/vehicle/ChaseCamera.hpp"
+#include "engine/vehicle/ChaseCameraAutoFollow.hpp"
+#include "engine/vehicle/TravelLogger.hpp"
+#include "engine/vehicle/VehicleController.hpp"
 
 namespace eng {
 
-void registerVehicleTypes(TypeRegistry& types) { (void)types; }
+void registerVehicleTypes(TypeRegistry& types) {
+    EnumTable<DriveType>::set({{"FrontWheelDrive", 0}, {"RearWheelDrive", 1}, {"AllWheelDrive", 2}});
+    types.add<VehicleController>("VehicleController");
+    types.add<ChaseCamera>("ChaseCamera");
+    types.add<ChaseCameraAutoFollow>("ChaseCameraAutoFollow");
+    types.add<TravelLogger>("TravelLogger");
+}
 
 void installVehicle(Engine& engine, const EngineSetup& setup) {
     (void)engine;

@@ -57,6 +57,14 @@ TEST(Input, TouchesGoThroughTheirPhases) {
     in.beginFrame(0.016f);
     EXPECT_EQ(in.touch(3), nullptr);
     EXPECT_EQ(in.touchCount(), 1);
+    // Down and up within one frame: Began now, Ended on the next frame.
+    in.queueTouchDown(7, {1, 1});
+    in.queueTouchUp(7, {1, 1});
+    in.beginFrame(0.016f);
+    ASSERT_NE(in.touch(7), nullptr);
+    EXPECT_EQ(in.touch(7)->phase, eng::TouchPhase::Began);
+    in.beginFrame(0.016f);
+    EXPECT_EQ(in.touch(7)->phase, eng::TouchPhase::Ended);
     EXPECT_EQ(eng::keyFromName("space"), eng::Key::Space);
     EXPECT_EQ(eng::keyFromName("Hyper"), eng::Key::Unknown);
 }

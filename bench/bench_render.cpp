@@ -1,0 +1,237 @@
+// Frame time of the renderer on an offscreen surface: a parking lot of 500 lit primitives
+// (instanced by shape and texture) under one camera, and 60 widgets (buttons, icons, bars,
+// labels) on a canvas. One iteration = one full frame drawn and finished. Reports the
+// process's resident memory as a counter. Measure on 2 cores as the figure asks:
+//   LP_NUM_THREADS=2 taskset -c 0,1 build/bench/bench/bench_render
+// `--screenshot FILE [--portrait]` writes that scene as a PNG instead; `--atlas FILE`
+// writes the sprite atlas.
+#include "engine/reflect/TypeRegistry.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/CarModel.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/Png.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/SpriteAtlas.hpp"
+#include "engine/render/TextMesh.hpp"
+#include "engine/runtime/Engine.hpp"
+#include "engine/runtime/EngineSetup.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UiModule.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+long residentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+eng::MeshRenderer& prop(eng::Engine& e, const char* name, const char* mesh, glm::vec3 pos, glm::vec3 scale, eng::Color c,
+                        eng::TextureKind tex = eng::TextureKind::None) {
+    auto& g = e.scene().createObject(name);
+    g.transform().setPosition(pos);
+    g.transform().setLocalScale(scale);
+    auto& r = g.addComponent<eng::MeshRenderer>();
+    r.mesh = mesh;
+    r.material.color = c;
+    r.material.texture = tex;
+    return r;
+}
+
+eng::RectTransform& widget(eng::Engine& e, eng::GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+    auto& g = e.scene().createObject(name, &parent.transform());
+    auto& r = g.addComponent<eng::RectTransform>();
+    r.anchorMin = r.anchorMax = anchor;
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+    return r;
+}
+
+void buildScene(eng::Engine& e, int width, int height) {
+    e.resetScene("Bench");
+    auto& camObj = e.scene().createObject("Main Camera");
+    camObj.setTag("MainCamera");
+    camObj.transform().setPosition({0, 14, -26});
+    camObj.transform().setEulerAngles({28, 0, 0});
+    auto& cam = camObj.addComponent<eng::Camera>();
+    cam.clearColor = {0.55f, 0.72f, 0.9f, 1};
+    cam.fieldOfView = height > width ? 75.0f : 55.0f;
+    auto& sun = e.scene().createObject("Sun");
+    sun.transform().setEulerAngles({50, -30, 0});
+    sun.addComponent<eng::Light>();
+
+    const char* skip = std::getenv("SKIP"); std::string sk = skip ? skip : "";
+    auto& ground = prop(e, "Ground", "Plane", {0, 0, 0}, {12, 1, 12}, eng::Color::white(), eng::TextureKind::Grass);
+    ground.material.textureScale = {24, 24};
+    auto& lot = prop(e, "Lot", "Plane", {0, 0.01f, 10}, {6, 1, 5}, eng::Color::white(), eng::TextureKind::Asphalt);
+    lot.material.textureScale = {10, 8};
+    auto& bays = prop(e, "Bays", "Plane", {0, 0.02f, 16}, {4, 1, 0.6f}, eng::Color::white(), eng::TextureKind::ParkingLines);
+    bays.material.textureScale = {14, 1};
+    auto& stripes = prop(e, "Barrier", "Cube", {0, 0.5f, 3}, {10, 1, 0.3f}, eng::Color::white(), eng::TextureKind::Stripes);
+    stripes.material.textureScale = {5, 0.5f};
+    prop(e, "Finish", "Cube", {0, 0.05f, 20}, {4, 0.1f, 2}, eng::Color::white(), eng::TextureKind::Checker).material.textureScale = {4, 2};
+
+    // 500 props: rows of cones, bollards, crates, lamp posts and spheres around the lot.
+    const char* meshes[] = {"Cone", "Cylinder", "Cube", "Sphere", "Capsule"};
+    const eng::Color colors[] = {{1.0f, 0.45f, 0.05f, 1}, {0.9f, 0.9f, 0.2f, 1}, {0.55f, 0.35f, 0.2f, 1}, {0.8f, 0.8f, 0.85f, 1}, {0.2f, 0.5f, 0.9f, 1}};
+    int n = 0;
+    if (sk.find("ground") != std::string::npos) { ground.setEnabled(false); lot.setEnabled(false); bays.setEnabled(false); }
+    for (int row = 0; row < (sk.find("props") != std::string::npos ? 0 : 20); ++row)
+        for (int col = 0; col < 25; ++col, ++n) {
+            int k = (row + col) % 5;
+            float x = -24.0f + static_cast<float>(col) * 2.0f, z = -6.0f + static_cast<float>(row) * 3.0f;
+            if (std::abs(x) < 9.0f && z > 2.0f && z < 22.0f) x += x < 0 ? -10.0f : 10.0f; // keep the lot clear
+            glm::vec3 s = k == 0 ? glm::vec3(0.5f, 0.8f, 0.5f) : k == 1 ? glm::vec3(0.25f, 0.6f, 0.25f) : glm::vec3(0.7f);
+            auto& r = prop(e, "Prop", meshes[k], {x, s.y * (k == 1 || k == 4 ? 1.0f : 0.5f), z}, s, colors[k]);
+            r.castShadow = k == 2;
+        }
+    // A car in a bay.
+    auto& car = e.scene().createObject("Car");
+    car.transform().setPosition({2.5f, 0, 12});
+    car.transform().setEulerAngles({0, 20, 0});
+    car.addComponent<eng::CarModel>();
+    auto& sign = e.scene().createObject("Sign");
+    sign.transform().setPosition({0, 3.5f, 21});
+    auto& tm = sign.addComponent<eng::TextMesh>();
+    tm.text = "PARK HERE";
+    tm.characterSize = 0.3f;
+    tm.fontSize = 48;
+    tm.color = {1, 1, 1, 1};
+
+    // 60 widgets: a top bar, buttons with labels, icons, stat bars, a timer.
+    auto& canvasObj = e.scene().createObject("Canvas");
+    if (sk.find("ui") != std::string::npos) canvasObj.setActive(false);
+    auto& canvas = canvasObj.addComponent<eng::Canvas>();
+    canvas.referenceResolution = {1280, 720};
+    canvasObj.addComponent<eng::RectTransform>();
+    int widgets = 0;
+    auto img = [&](const char* name, const char* sprite, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, eng::Color c,
+                   eng::ImageType type = eng::ImageType::Simple) -> eng::Image& {
+        auto& i = widget(e, canvasObj, name, anchor, pos, size).gameObject().addComponent<eng::Image>();
+        i.sprite = sprite;
+        i.color = c;
+        i.type = type;
+        ++widgets;
+        return i;
+    };
+    auto label = [&](const char* name, const std::string& s, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, int fontSize, eng::Color c) {
+        auto& t = widget(e, canvasObj, name, anchor, pos, size).gameObject().addComponent<eng::Text>();
+        t.text = s;
+        t.fontSize = fontSize;
+        t.color = c;
+        t.alignment = eng::TextAlignment::MiddleCenter;
+        ++widgets;
+    };
+    img("TopBar", "panel", {0.5f, 1}, {0, -40}, {1240, 70}, {0, 0, 0, 0.45f}, eng::ImageType::Sliced);
+    img("Pause", "pause", {0, 1}, {60, -40}, {56, 56}, eng::Color::white());
+    img("Coin", "coin", {1, 1}, {-200, -40}, {48, 48}, eng::Color::white());
+    label("Coins", "12,450", {1, 1}, {-110, -40}, {140, 50}, 32, {1, 0.9f, 0.3f, 1});
+    img("Timer", "timer", {0.5f, 1}, {-80, -40}, {44, 44}, eng::Color::white());
+    label("Time", "00:42", {0.5f, 1}, {20, -40}, {140, 50}, 36, eng::Color::white());
+    const char* icons[] = {"star", "star", "star_empty", "medal_gold", "medal_silver", "medal_bronze", "lock", "sound_on", "video_camera", "car"};
+    for (int i = 0; i < 10; ++i) img("Icon", icons[i], {0, 0.5f}, {60, 250.0f - static_cast<float>(i) * 56.0f}, {48, 48}, eng::Color::white());
+    for (int i = 0; i < 6; ++i) {
+        float y = 200.0f - static_cast<float>(i) * 80.0f;
+        img("Button", "button", {1, 0.5f}, {-150, y}, {240, 64}, {0.2f, 0.6f, 1.0f, 1}, eng::ImageType::Sliced);
+        label("ButtonLabel", i % 2 ? "Retry" : "Next level", {1, 0.5f}, {-150, y}, {240, 64}, 28, eng::Color::white());
+    }
+    for (int i = 0; i < 3; ++i) {
+        float y = -120.0f - static_cast<float>(i) * 40.0f;
+        img("BarBg", "bar_bg", {0.5f, 0.5f}, {0, y}, {300, 28}, eng::Color::white(), eng::ImageType::Sliced);
+        auto& fill = img("BarFill", "white", {0.5f, 0.5f}, {0, y}, {290, 20}, {0.3f, 0.9f, 0.3f, 1}, eng::ImageType::Filled);
+        fill.fillAmount = 0.35f + 0.25f * static_cast<float>(i);
+    }
+    img("Steer", "steering_wheel", {0, 0}, {150, 150}, {220, 220}, eng::Color::white());
+    img("Gas", "pedal_gas", {1, 0}, {-90, 110}, {90, 180}, eng::Color::white());
+    img("Brake", "pedal_brake", {1, 0}, {-230, 80}, {140, 110}, eng::Color::white());
+    img("GearD", "gear_d", {1, 0}, {-370, 60}, {64, 64}, eng::Color::white());
+    img("GearR", "gear_r", {1, 0}, {-440, 60}, {64, 64}, eng::Color::white());
+    img("Hand", "handbrake", {1, 0}, {-510, 60}, {64, 64}, eng::Color::white());
+    auto& radial = img("Radial", "circle", {0.5f, 0.5f}, {0, 120}, {90, 90}, {1, 0.8f, 0.2f, 0.9f}, eng::ImageType::Filled);
+    radial.fillMethod = eng::FillMethod::Radial360;
+    radial.fillAmount = 0.7f;
+    label("Hint", "Drive into the marked bay before the time runs out.", {0.5f, 0}, {0, 40}, {600, 60}, 24, eng::Color::white());
+    while (widgets < 60) {
+        img("Dot", "soft_circle", {0.5f, 0.5f}, {-300.0f + static_cast<float>(widgets) * 8.0f, 200}, {16, 16}, {1, 1, 1, 0.6f});
+    }
+}
+
+struct Surface {
+    eng::Engine engine;
+    std::unique_ptr<eng::Graphics> graphics;
+    bool open(int w, int h) {
+        eng::registerEngineTypes(eng::TypeRegistry::global());
+        engine.addModule<eng::UiModule>();
+        eng::GraphicsOptions o;
+        o.window = false;
+        o.width = w;
+        o.height = h;
+        std::string err;
+        graphics = eng::createGraphics(engine, o, &err);
+        if (!graphics) std::fprintf(stderr, "no offscreen graphics: %s\n", err.c_str());
+        if (graphics) buildScene(engine, w, h);
+        return graphics != nullptr;
+    }
+    ~Surface() { graphics.reset(); }
+};
+
+void BM_RenderFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Surface s;
+    if (!s.open(w, h)) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        s.engine.frame(1.0 / 60);
+        eng::drawNow(*s.graphics);
+    }
+    const eng::RenderStats* stats = nullptr;
+    for (auto _ : state) {
+        s.engine.frame(1.0 / 60);
+        stats = eng::drawNow(*s.graphics);
+    }
+    if (stats) {
+        state.counters["drawCalls"] = stats->drawCalls;
+        state.counters["meshes"] = stats->meshesDrawn;
+        state.counters["culled"] = stats->meshesCulled;
+        state.counters["uiQuads"] = stats->uiQuads;
+    }
+    state.counters["rssMB"] = static_cast<double>(residentKb()) / 1024.0;
+}
+BENCHMARK(BM_RenderFrame)->Args({1280, 720})->Args({720, 1280})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--atlas") == 0 && i + 1 < argc) return eng::writePng(argv[i + 1], eng::SpriteAtlas::instance().image()) ? 0 : 1;
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            bool portrait = i + 2 < argc && std::strcmp(argv[i + 2], "--portrait") == 0;
+            Surface s;
+            if (!s.open(portrait ? 720 : 1280, portrait ? 1280 : 720)) return 1;
+            s.engine.frame(1.0 / 60);
+            return s.graphics->screenshot(argv[i + 1]) ? 0 : 1;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,807 @@
+// The frame: every active camera in rising depth (those fully covered by a later camera
+// that clears the screen are skipped) draws opaque meshes grouped by shape and texture in
+// instanced calls, then blob shadows, transparent meshes back to front, world sprites and
+// 3-D text; then the canvases' widgets, the immediate-mode readout and the advertising
+// overlay go on top in one batch over a shared sprite-and-glyph atlas.
+#include "engine/render/Renderer.hpp"
+
+#include "engine/render/Camera.hpp"
+#include "engine/render/Font.hpp"
+#include "engine/render/GlHeaders.hpp"
+#include "engine/render/Gui.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/RenderLists.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/TextMesh.hpp"
+#include "engine/render/Textures.hpp"
+#include "engine/runtime/Engine.hpp"
+#include "engine/runtime/Log.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/services/AdService.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UiModule.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+
+namespace eng {
+
+namespace {
+
+const char* kMeshVert =
+#include "engine/render/shaders/mesh.vert"
+    ;
+const char* kMeshFrag =
+#include "engine/render/shaders/mesh.frag"
+    ;
+const char* kUiVert =
+#include "engine/render/shaders/ui.vert"
+    ;
+const char* kUiFrag =
+#include "engine/render/shaders/ui.frag"
+    ;
+
+struct Instance {
+    float model[16];
+    float color[4];
+    float spec[4];
+    float uv[4];
+};
+static_assert(sizeof(Instance) == 28 * sizeof(float));
+
+struct UiVertex {
+    glm::vec3 pos;
+    glm::vec2 uv;
+    glm::vec4 color;
+    float mode;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    glm::vec3 halfExtent{0.5f};
+};
+
+GLuint compileShader(GLenum type, const std::string& src, std::string* error) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint linkProgram(const char* vs, const char* fs, std::string* error) {
+    // The same sources serve desktop GL and GLES; only the version line differs.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const bool es = version && std::strstr(version, "OpenGL ES");
+    const std::string head = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    GLuint v = compileShader(GL_VERTEX_SHADER, head + vs, error);
+    if (!v) return 0;
+    GLuint f = compileShader(GL_FRAGMENT_SHADER, head + fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader link failed: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLuint uploadTexture(const ImageRGBA& img, bool mipmaps, bool repeat) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    static const char* f = std::getenv("TEXF");
+    GLint mf = GL_LINEAR_MIPMAP_LINEAR;
+    if (f && f[0] == 'n') mf = GL_LINEAR_MIPMAP_NEAREST;
+    if (f && f[0] == 'l') mf = GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? mf : GL_LINEAR);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    return t;
+}
+
+// Frustum planes (inward normals) of a view-projection matrix.
+std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
+    glm::mat4 t = glm::transpose(m);
+    std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (auto& q : p) q /= glm::length(glm::vec3(q));
+    return p;
+}
+
+bool sphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 c, float r) {
+    for (const auto& p : planes)
+        if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    return true;
+}
+
+bool belongsTo(const Component& c, const Engine& e) { return &c.engine() == &e && c.isActiveAndEnabled(); }
+
+} // namespace
+
+struct Renderer::Impl {
+    GLuint meshProgram = 0, uiProgram = 0;
+    GLint uViewProj = -1, uTexture = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uCameraPos = -1, uUnlit = -1;
+    GLint uMatrix = -1, uAtlas = -1;
+    std::array<GpuMesh, static_cast<std::size_t>(PrimitiveType::Count)> meshes{};
+    GLuint instanceVbo = 0;
+    std::size_t instanceCapacity = 0;
+    std::array<GLuint, static_cast<std::size_t>(TextureKind::Count)> textures{};
+    GLuint atlas = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    std::size_t uiCapacity = 0;
+    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    const Font* font = nullptr;
+
+    struct Item {
+        int key = 0;
+        PrimitiveType prim = PrimitiveType::Cube;
+        TextureKind tex = TextureKind::None;
+        bool unlit = false;
+        float depth = 0.0f;
+        Instance inst{};
+    };
+    std::vector<Item> opaque, transparent;
+    std::vector<Instance> batch;
+    std::vector<UiVertex> ui;
+    RenderStats* stats = nullptr;
+
+    // ---- setup ------------------------------------------------------------------------
+
+    void makeMesh(PrimitiveType type) {
+        MeshData d = makePrimitive(type);
+        GpuMesh& g = meshes[static_cast<std::size_t>(type)];
+        g.halfExtent = (d.boundsMax - d.boundsMin) * 0.5f;
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+        g.count = static_cast<GLsizei>(d.indices.size());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (GLuint i = 0; i < 7; ++i) {
+            glEnableVertexAttribArray(3 + i);
+            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(static_cast<std::uintptr_t>(i * 16)));
+            glVertexAttribDivisor(3 + i, 1);
+        }
+        glBindVertexArray(0);
+    }
+
+    bool init(int w, int h, std::string* error) {
+        meshProgram = linkProgram(kMeshVert, kMeshFrag, error);
+        uiProgram = meshProgram ? linkProgram(kUiVert, kUiFrag, error) : 0;
+        if (!meshProgram || !uiProgram) return false;
+        uViewProj = glGetUniformLocation(meshProgram, "uViewProj");
+        uTexture = glGetUniformLocation(meshProgram, "uTexture");
+        uLightDir = glGetUniformLocation(meshProgram, "uLightDir");
+        uLightColor = glGetUniformLocation(meshProgram, "uLightColor");
+        uAmbient = glGetUniformLocation(meshProgram, "uAmbient");
+        uCameraPos = glGetUniformLocation(meshProgram, "uCameraPos");
+        uUnlit = glGetUniformLocation(meshProgram, "uUnlit");
+        uMatrix = glGetUniformLocation(uiProgram, "uMatrix");
+        uAtlas = glGetUniformLocation(uiProgram, "uAtlas");
+
+        glGenBuffers(1, &instanceVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        instanceCapacity = 256;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+        for (int i = 0; i < static_cast<int>(PrimitiveType::Count); ++i) makeMesh(static_cast<PrimitiveType>(i));
+
+        for (int i = 0; i < static_cast<int>(TextureKind::Count); ++i) {
+            auto kind = static_cast<TextureKind>(i);
+            textures[static_cast<std::size_t>(i)] = uploadTexture(makeTexture(kind), kind != TextureKind::None, kind != TextureKind::Blob);
+        }
+
+        // One picture for every widget: sprites on the left half, glyphs on the right.
+        font = Font::standard();
+        const ImageRGBA& sprites = SpriteAtlas::instance().image();
+        ImageRGBA both;
+        both.resize(sprites.width * 2, sprites.height);
+        for (int y = 0; y < sprites.height; ++y) {
+            std::memcpy(both.at(0, y), sprites.at(0, y), static_cast<std::size_t>(sprites.width) * 4);
+            if (font && y < font->atlas().height)
+                std::memcpy(both.at(sprites.width, y), font->atlas().at(0, y), static_cast<std::size_t>(std::min(sprites.width, font->atlas().width)) * 4);
+        }
+        atlas = uploadTexture(both, true, false);
+
+        glGenVertexArrays(1, &uiVao);
+        glBindVertexArray(uiVao);
+        glGenBuffers(1, &uiVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, pos)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+        glBindVertexArray(0);
+
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &colorRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+        glGenRenderbuffers(1, &depthRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            if (error) *error = "framebuffer incomplete (status " + std::to_string(status) + ")";
+            return false;
+        }
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return glGetError() == GL_NO_ERROR || (error && (*error = "GL error during setup", false));
+    }
+
+    void release() {
+        for (GpuMesh& g : meshes) {
+            glDeleteVertexArrays(1, &g.vao);
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ibo);
+        }
+        glDeleteBuffers(1, &instanceVbo);
+        glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+        glDeleteTextures(1, &atlas);
+        glDeleteVertexArrays(1, &uiVao);
+        glDeleteBuffers(1, &uiVbo);
+        glDeleteRenderbuffers(1, &colorRb);
+        glDeleteRenderbuffers(1, &depthRb);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteProgram(meshProgram);
+        glDeleteProgram(uiProgram);
+    }
+
+    // ---- 3-D --------------------------------------------------------------------------
+
+    static Instance instanceOf(const glm::mat4& model, const Material& m) {
+        Instance in{};
+        std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
+        in.color[0] = m.color.r;
+        in.color[1] = m.color.g;
+        in.color[2] = m.color.b;
+        in.color[3] = m.color.a;
+        in.spec[0] = m.specColor.r;
+        in.spec[1] = m.specColor.g;
+        in.spec[2] = m.specColor.b;
+        in.spec[3] = m.shininess;
+        in.uv[0] = m.textureOffset.x;
+        in.uv[1] = m.textureOffset.y;
+        in.uv[2] = m.textureScale.x;
+        in.uv[3] = m.textureScale.y;
+        return in;
+    }
+
+    void drawBatch(PrimitiveType prim, TextureKind tex, bool unlit) {
+        if (batch.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        if (batch.size() > instanceCapacity) {
+            instanceCapacity = std::max(batch.size(), instanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+        } else {
+            // Orphan the old contents so the driver need not wait for the last draw.
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)), batch.data());
+        const GpuMesh& g = meshes[static_cast<std::size_t>(prim)];
+        glBindVertexArray(g.vao);
+        glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(tex)]);
+        glUniform1f(uUnlit, unlit ? 1.0f : 0.0f);
+        glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.size()));
+        ++stats->drawCalls;
+        batch.clear();
+    }
+
+    void drawItems(std::vector<Item>& items) {
+        for (std::size_t i = 0; i < items.size();) {
+            std::size_t j = i;
+            while (j < items.size() && items[j].key == items[i].key) batch.push_back(items[j++].inst);
+            drawBatch(items[i].prim, items[i].tex, items[i].unlit);
+            i = j;
+        }
+    }
+
+    static int keyOf(PrimitiveType p, TextureKind t, bool unlit) {
+        return (static_cast<int>(p) * 16 + static_cast<int>(t)) * 2 + (unlit ? 1 : 0);
+    }
+
+    void gather(Engine& engine, const Camera& cam, const glm::mat4& vp) {
+        opaque.clear();
+        transparent.clear();
+        const auto planes = frustumPlanes(vp);
+        const glm::vec3 eye = cam.transform().position();
+        const glm::vec3 fwd = cam.transform().forward();
+        for (MeshRenderer* r : detail::enabledList<MeshRenderer>()) {
+            if (!belongsTo(*r, engine)) continue;
+            const int layer = r->gameObject().layer();
+            glm::vec3 c;
+            float rad = 0.0f;
+            r->worldBounds(c, rad);
+            if (!(static_cast<unsigned>(cam.cullingMask) & (1u << static_cast<unsigned>(layer))) ||
+                glm::length(c - eye) - rad > cam.cullDistanceOf(layer) || !sphereVisible(planes, c, rad)) {
+                ++stats->meshesCulled;
+                continue;
+            }
+            ++stats->meshesDrawn;
+            const Material& m = r->material;
+            Item it;
+            it.prim = r->primitive();
+            it.tex = m.texture;
+            it.unlit = m.unlit;
+            it.key = keyOf(it.prim, it.tex, it.unlit);
+            it.depth = glm::dot(c - eye, fwd);
+            const glm::mat4& model = r->transform().localToWorld();
+            it.inst = instanceOf(model, m);
+            if (m.transparent || m.color.a < 0.999f) transparent.push_back(it);
+            else opaque.push_back(it);
+            if (r->castShadow) transparent.push_back(blobUnder(model, it.prim, c, eye, fwd));
+        }
+        std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+        std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    }
+
+    // A soft dark patch on the ground under a shape, turned with its heading.
+    Item blobUnder(const glm::mat4& model, PrimitiveType prim, glm::vec3 centre, glm::vec3 eye, glm::vec3 fwd) const {
+        const glm::vec3 he = meshes[static_cast<std::size_t>(prim)].halfExtent;
+        glm::mat3 m3(model);
+        glm::vec3 worldHalf = glm::abs(m3[0]) * he.x + glm::abs(m3[1]) * he.y + glm::abs(m3[2]) * he.z;
+        glm::vec3 side = m3[0] * he.x, ahead = m3[2] * he.z;
+        side.y = 0.0f;
+        ahead.y = 0.0f;
+        float w = std::max(glm::length(side), 0.05f) * 2.0f * 1.3f, l = std::max(glm::length(ahead), 0.05f) * 2.0f * 1.3f;
+        float yaw = glm::length(ahead) > 1e-4f ? std::atan2(ahead.x, ahead.z) : 0.0f;
+        glm::vec3 at{centre.x, centre.y - worldHalf.y + 0.03f, centre.z};
+        glm::mat4 blob = glm::translate(glm::mat4(1.0f), at) * glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0)) *
+                         glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0)) *
+                         glm::scale(glm::mat4(1.0f), glm::vec3(w, l, 1.0f));
+        Material mat;
+        mat.texture = TextureKind::Blob;
+        mat.unlit = true;
+        Item it;
+        it.prim = PrimitiveType::Quad;
+        it.tex = TextureKind::Blob;
+        it.unlit = true;
+        it.key = keyOf(it.prim, it.tex, true);
+        // Shadows go down before the see-through surfaces above them.
+        it.depth = glm::dot(at - eye, fwd) + 1e4f;
+        it.inst = instanceOf(blob, mat);
+        return it;
+    }
+
+    void drawCamera(Engine& engine, const Camera& cam, int w, int h) {
+        const float aspect = static_cast<float>(w) / static_cast<float>(std::max(h, 1));
+        const glm::mat4 vp = cam.projectionMatrix(aspect) * cam.viewMatrix();
+        if (cam.clearFlags == CameraClear::SolidColor) {
+            glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cam.clearFlags == CameraClear::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        gather(engine, cam, vp);
+
+        glm::vec3 lightDir = glm::normalize(glm::vec3(0.35f, -1.0f, 0.45f));
+        glm::vec3 lightColor{1.0f, 0.97f, 0.92f};
+        glm::vec3 ambient{0.42f, 0.45f, 0.5f};
+        if (const Light* l = Light::active()) {
+            lightDir = l->transform().forward();
+            lightColor = glm::vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+            ambient = {l->ambientColor.r, l->ambientColor.g, l->ambientColor.b};
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // The world is +Z forward and the view mirrors it into GL's -Z, which turns
+        // outward-facing triangles clockwise on screen.
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glUseProgram(meshProgram);
+        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3fv(uLightDir, 1, glm::value_ptr(lightDir));
+        glUniform3fv(uLightColor, 1, glm::value_ptr(lightColor));
+        glUniform3fv(uAmbient, 1, glm::value_ptr(ambient));
+        const glm::vec3 eye = cam.transform().position();
+        glUniform3fv(uCameraPos, 1, glm::value_ptr(eye));
+        glUniform1i(uTexture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        drawItems(opaque);
+
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        drawItems(transparent);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        // World sprites and 3-D text share the widget batcher, in the camera's matrix.
+        glDisable(GL_CULL_FACE);
+        ui.clear();
+        worldSprites(engine, cam);
+        worldText(engine);
+        flushUi(vp);
+        glDepthMask(GL_TRUE);
+    }
+
+    // ---- widgets ------------------------------------------------------------------
+
+    glm::vec2 spriteUv(glm::vec2 uv) const { return {uv.x * 0.5f, uv.y}; }
+    glm::vec2 glyphUv(glm::vec2 uv) const { return {0.5f + uv.x * 0.5f, uv.y}; }
+
+    void tri(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
+        ui.push_back(a);
+        ui.push_back(b);
+        ui.push_back(c);
+    }
+    // Corners in order top-left, top-right, bottom-right, bottom-left.
+    void quad(const std::array<glm::vec3, 4>& p, glm::vec2 uvTL, glm::vec2 uvBR, glm::vec4 color, float mode) {
+        UiVertex a{p[0], {uvTL.x, uvTL.y}, color, mode}, b{p[1], {uvBR.x, uvTL.y}, color, mode};
+        UiVertex c{p[2], {uvBR.x, uvBR.y}, color, mode}, d{p[3], {uvTL.x, uvBR.y}, color, mode};
+        tri(a, b, c);
+        tri(a, c, d);
+        ++stats->uiQuads;
+    }
+
+    template <class Map>
+    void text(std::string_view s, const Font::Layout& o, glm::vec4 color, Map&& toOut) {
+        if (!font || s.empty() || color.a <= 0.0f) return;
+        for (const Font::Quad& q : font->layout(s, o)) {
+            glm::vec2 uv0 = glyphUv(q.uv0), uv1 = glyphUv(q.uv1);
+            quad({toOut({q.p0.x, q.p0.y}), toOut({q.p1.x, q.p0.y}), toOut({q.p1.x, q.p1.y}), toOut({q.p0.x, q.p1.y})}, uv0, uv1, color, 1.0f);
+        }
+    }
+
+    // A widget rect in normalized coordinates (0..1, y up) of its own rect.
+    struct RectMap {
+        glm::mat3 toScreen;
+        glm::vec2 min, size;
+        glm::vec3 operator()(glm::vec2 n) const {
+            glm::vec3 p = toScreen * glm::vec3(min + n * size, 1.0f);
+            return {p.x, p.y, 0.0f};
+        }
+    };
+
+    void image(const Image& img, const RectTransform& rt) {
+        glm::vec4 color = img.drawColor().vec();
+        if (color.a <= 0.0f) return;
+        const Sprite& sp = SpriteAtlas::instance().get(img.sprite);
+        RectMap map{rt.localToScreen(), rt.localRectMin(), rt.size()};
+        if (img.preserveAspect && sp.height > 0 && map.size.x > 0.0f && map.size.y > 0.0f) {
+            float want = static_cast<float>(sp.width) / static_cast<float>(sp.height);
+            glm::vec2 s = map.size;
+            if (s.x / s.y > want) s.x = s.y * want;
+            else s.y = s.x / want;
+            map.min += (map.size - s) * 0.5f;
+            map.size = s;
+        }
+        const glm::vec2 uvMin = spriteUv(sp.uvMin), uvMax = spriteUv(sp.uvMax);
+        auto uvAt = [&](glm::vec2 n) { return glm::vec2(glm::mix(uvMin.x, uvMax.x, n.x), glm::mix(uvMax.y, uvMin.y, n.y)); };
+        auto sub = [&](glm::vec2 n0, glm::vec2 n1, glm::vec2 u0, glm::vec2 u1) {
+            // n0 bottom-left, n1 top-right in rect space; u0/u1 the same corners' sprite space.
+            glm::vec2 uvTL{glm::mix(uvMin.x, uvMax.x, u0.x), glm::mix(uvMax.y, uvMin.y, u1.y)};
+            glm::vec2 uvBR{glm::mix(uvMin.x, uvMax.x, u1.x), glm::mix(uvMax.y, uvMin.y, u0.y)};
+            quad({map({n0.x, n1.y}), map({n1.x, n1.y}), map({n1.x, n0.y}), map({n0.x, n0.y})}, uvTL, uvBR, color, 0.0f);
+        };
+        const float fill = img.clampedFill();
+        switch (img.type) {
+        case ImageType::Simple: sub({0, 0}, {1, 1}, {0, 0}, {1, 1}); break;
+        case ImageType::Sliced: {
+            glm::vec4 b = sp.border; // left, bottom, right, top in sprite pixels
+            if (b == glm::vec4(0.0f) || map.size.x <= 0.0f || map.size.y <= 0.0f) {
+                sub({0, 0}, {1, 1}, {0, 0}, {1, 1});
+                break;
+            }
+            // Borders keep their size in canvas units, shrinking only when the rect is too small.
+            float k = std::min({1.0f, map.size.x / std::max(b.x + b.z, 1e-3f), map.size.y / std::max(b.y + b.w, 1e-3f)});
+            const float xs[4] = {0.0f, b.x * k / map.size.x, 1.0f - b.z * k / map.size.x, 1.0f};
+            const float ys[4] = {0.0f, b.y * k / map.size.y, 1.0f - b.w * k / map.size.y, 1.0f};
+            const float us[4] = {0.0f, b.x / static_cast<float>(sp.width), 1.0f - b.z / static_cast<float>(sp.width), 1.0f};
+            const float vs[4] = {0.0f, b.y / static_cast<float>(sp.height), 1.0f - b.w / static_cast<float>(sp.height), 1.0f};
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i)
+                    if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+                        sub({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]});
+            break;
+        }
+        case ImageType::Filled: {
+            if (fill <= 0.0f) break;
+            if (img.fillMethod == FillMethod::Horizontal) {
+                float a = img.fillOrigin == 1 ? 1.0f - fill : 0.0f, b = img.fillOrigin == 1 ? 1.0f : fill;
+                sub({a, 0}, {b, 1}, {a, 0}, {b, 1});
+            } else if (img.fillMethod == FillMethod::Vertical) {
+                float a = img.fillOrigin == 1 ? 1.0f - fill : 0.0f, b = img.fillOrigin == 1 ? 1.0f : fill;
+                sub({0, a}, {1, b}, {0, a}, {1, b});
+            } else {
+                radial(map, uvAt, fill, img.fillOrigin, img.fillClockwise, color);
+            }
+            break;
+        }
+        }
+    }
+
+    template <class UvAt>
+    void radial(const RectMap& map, UvAt&& uvAt, float fill, int origin, bool clockwise, glm::vec4 color) {
+        const float pi = glm::pi<float>();
+        const float starts[4] = {-pi * 0.5f, 0.0f, pi * 0.5f, pi};
+        const float a0 = starts[std::clamp(origin, 0, 3)];
+        const float dir = clockwise ? -1.0f : 1.0f;
+        const float sweep = fill * 2.0f * pi;
+        // The fan's rim follows the rect's edge: besides the two ends, every corner the
+        // sweep passes is a vertex, so each piece between two vertices is a straight edge.
+        std::vector<float> ts{0.0f, sweep};
+        for (int k = -8; k <= 8; ++k) {
+            float corner = pi * 0.25f + static_cast<float>(k) * pi * 0.5f;
+            float t = (corner - a0) * dir;
+            if (t > 0.0f && t < sweep) ts.push_back(t);
+        }
+        std::sort(ts.begin(), ts.end());
+        auto rim = [&](float t) {
+            float a = a0 + dir * t;
+            glm::vec2 d{std::cos(a), std::sin(a)};
+            return glm::vec2(0.5f) + 0.5f * d / std::max(std::abs(d.x), std::abs(d.y));
+        };
+        const glm::vec2 c{0.5f};
+        for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
+            glm::vec2 p = rim(ts[i]), q = rim(ts[i + 1]);
+            tri({map(c), uvAt(c), color, 0.0f}, {map(p), uvAt(p), color, 0.0f}, {map(q), uvAt(q), color, 0.0f});
+        }
+        ++stats->uiQuads;
+    }
+
+    void label(const Text& t, const RectTransform& rt) {
+        glm::vec4 color = t.drawColor().vec();
+        Font::Layout o;
+        o.size = static_cast<float>(std::max(t.fontSize, 1));
+        o.box = rt.size();
+        const int a = std::clamp(static_cast<int>(t.alignment), 0, 8);
+        o.hAlign = a % 3;
+        o.vAlign = a / 3;
+        o.wrap = t.wrapping;
+        o.lineSpacing = t.lineSpacing;
+        const glm::mat3 m = rt.localToScreen();
+        const glm::vec2 min = rt.localRectMin(), size = rt.size();
+        text(t.text, o, color, [&](glm::vec2 q) {
+            glm::vec3 p = m * glm::vec3(min.x + q.x, min.y + size.y - q.y, 1.0f);
+            return glm::vec3(p.x, p.y, 0.0f);
+        });
+    }
+
+    void worldSprites(Engine& engine, const Camera& cam) {
+        std::vector<SpriteRenderer*> list;
+        for (SpriteRenderer* s : detail::enabledList<SpriteRenderer>())
+            if (belongsTo(*s, engine) && (static_cast<unsigned>(cam.cullingMask) & (1u << static_cast<unsigned>(s->gameObject().layer()))))
+                list.push_back(s);
+        const glm::vec3 eye = cam.transform().position();
+        std::stable_sort(list.begin(), list.end(), [&](SpriteRenderer* a, SpriteRenderer* b) {
+            float da = glm::length(a->transform().position() - eye), db = glm::length(b->transform().position() - eye);
+            if (std::abs(da - db) > 1e-4f) return da > db;
+            return a->sortingOrder < b->sortingOrder;
+        });
+        for (SpriteRenderer* s : list) {
+            const Sprite& sp = SpriteAtlas::instance().get(s->sprite);
+            const glm::mat4& m = s->transform().localToWorld();
+            glm::vec2 h = s->size * 0.5f;
+            auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f)); };
+            quad({at(-h.x, h.y), at(h.x, h.y), at(h.x, -h.y), at(-h.x, -h.y)}, spriteUv(sp.uvMin), spriteUv(sp.uvMax), s->color.vec(), 0.0f);
+        }
+    }
+
+    void worldText(Engine& engine) {
+        for (TextMesh* t : detail::enabledList<TextMesh>()) {
+            if (!belongsTo(*t, engine) || t->text.empty() || !font) continue;
+            Font::Layout o;
+            o.size = t->characterSize * static_cast<float>(std::max(t->fontSize, 1)) / 10.0f;
+            o.lineSpacing = t->lineSpacing;
+            glm::vec2 extent{0.0f};
+            font->layout(t->text, o, &extent);
+            o.box = {extent.x, 0.0f};
+            o.hAlign = static_cast<int>(t->alignment);
+            const int a = std::clamp(static_cast<int>(t->anchor), 0, 8);
+            const glm::vec2 origin{extent.x * 0.5f * static_cast<float>(a % 3), extent.y * 0.5f * static_cast<float>(a / 3)};
+            const glm::mat4& m = t->transform().localToWorld();
+            text(t->text, o, t->color.vec(), [&](glm::vec2 q) { return glm::vec3(m * glm::vec4(q.x - origin.x, origin.y - q.y, 0.0f, 1.0f)); });
+        }
+    }
+
+    void flushUi(const glm::mat4& matrix) {
+        if (ui.empty()) return;
+        glUseProgram(uiProgram);
+        glUniformMatrix4fv(uMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
+        glUniform1i(uAtlas, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        if (ui.size() > uiCapacity) uiCapacity = std::max(ui.size(), uiCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)), ui.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.size()));
+        ++stats->drawCalls;
+        glBindVertexArray(0);
+        ui.clear();
+    }
+
+    void screenBox(float x, float y, float w, float h, glm::vec4 color) {
+        const Sprite& white = SpriteAtlas::instance().get("white");
+        glm::vec2 c = spriteUv((white.uvMin + white.uvMax) * 0.5f);
+        quad({glm::vec3(x, y, 0), glm::vec3(x + w, y, 0), glm::vec3(x + w, y + h, 0), glm::vec3(x, y + h, 0)}, c, c, color, 0.0f);
+    }
+
+    void screenText(std::string_view s, float x, float y, float size, glm::vec4 color, int hAlign = 0, float boxW = 0.0f) {
+        Font::Layout o;
+        o.size = size;
+        o.hAlign = hAlign;
+        o.box = {boxW, 0.0f};
+        text(s, o, color, [&](glm::vec2 q) { return glm::vec3(x + q.x, y + q.y, 0.0f); });
+    }
+
+    void overlays(Engine& engine, int w, int h) {
+        // The immediate-mode readout: labels get a dark drop shadow to read on anything.
+        auto& cmds = gui::pending();
+        for (const gui::Command& c : cmds) {
+            if (c.kind == gui::Command::Kind::Box) {
+                screenBox(c.x, c.y, c.width, c.height, c.color.vec());
+            } else {
+                screenText(c.text, c.x + 1.0f, c.y + 1.0f, c.size, {0, 0, 0, 0.7f * c.color.a});
+                screenText(c.text, c.x, c.y, c.size, c.color.vec());
+            }
+        }
+        cmds.clear();
+
+        // A rewarded video "plays" over everything with its countdown.
+        if (const auto* ad = engine.module<AdService>(); ad && ad->isPlayingVideo()) {
+            const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+            const float unit = std::min(fw, fh) / 720.0f;
+            screenBox(0, 0, fw, fh, {0.02f, 0.02f, 0.05f, 0.92f});
+            const Sprite& cam = SpriteAtlas::instance().get("video_camera");
+            float s = 160.0f * unit;
+            quad({glm::vec3(fw * 0.5f - s * 0.5f, fh * 0.5f - s, 0), glm::vec3(fw * 0.5f + s * 0.5f, fh * 0.5f - s, 0),
+                  glm::vec3(fw * 0.5f + s * 0.5f, fh * 0.5f, 0), glm::vec3(fw * 0.5f - s * 0.5f, fh * 0.5f, 0)},
+                 spriteUv(cam.uvMin), spriteUv(cam.uvMax), {1, 1, 1, 1}, 0.0f);
+            screenText("Video ad", 0.0f, fh * 0.5f + 10.0f * unit, 44.0f * unit, {1, 1, 1, 1}, 1, fw);
+            int left = static_cast<int>(std::ceil(ad->videoSecondsLeft()));
+            screenText("Reward in " + std::to_string(std::max(left, 0)) + " s", 0.0f, fh * 0.5f + 70.0f * unit, 30.0f * unit,
+                       {1.0f, 0.85f, 0.3f, 1.0f}, 1, fw);
+        }
+    }
+
+    void widgets(Engine& engine) {
+        UiModule* uiModule = engine.module<UiModule>();
+        if (!uiModule) return;
+        for (const UiDrawItem& item : uiModule->drawList()) {
+            if (!item.rect || !item.rect->laidOut()) continue;
+            if (item.image && item.image->isActiveAndEnabled()) image(*item.image, *item.rect);
+            else if (item.text && item.text->isActiveAndEnabled()) label(*item.text, *item.rect);
+        }
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+    if (impl_ && impl_->fbo) impl_->release();
+}
+
+bool Renderer::init(int width, int height, std::string* error) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    impl_->stats = &stats_;
+    return impl_->init(width_, height_, error);
+}
+
+void Renderer::renderFrame(Engine& engine) {
+    stats_ = {};
+    Impl& d = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+    glViewport(0, 0, width_, height_);
+    glDepthMask(GL_TRUE);
+
+    std::vector<Camera*> cams = Camera::allCameras();
+    // A camera that clears the whole screen hides every one drawn before it.
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < cams.size(); ++i)
+        if (cams[i]->clearFlags == CameraClear::SolidColor) first = i;
+    if (cams.empty()) {
+        glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (std::size_t i = first; i < cams.size(); ++i) {
+        d.drawCamera(engine, *cams[i], width_, height_);
+        ++stats_.cameras;
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    d.ui.clear();
+    d.widgets(engine);
+    d.overlays(engine, width_, height_);
+    d.flushUi(glm::ortho(0.0f, static_cast<float>(width_), static_cast<float>(height_), 0.0f, -1.0f, 1.0f));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Renderer::readPixels(ImageRGBA& out) const {
+    out.resize(width_, height_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> rows(out.pixels.size());
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const std::size_t stride = static_cast<std::size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(out.at(0, y), rows.data() + static_cast<std::size_t>(height_ - 1 - y) * stride, stride);
+    // The picture is opaque whatever the widgets blended into alpha.
+    for (std::size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+    return glGetError() == GL_NO_ERROR;
+}
+
+glm::vec4 Renderer::blitToWindow(int dw, int dh) const {
+    float scale = std::min(static_cast<float>(dw) / static_cast<float>(width_), static_cast<float>(dh) / static_cast<float>(height_));
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * scale)));
+    int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * scale)));
+    int x = (dw - w) / 2, y = (dh - h) / 2;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, dw, dh);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+    glBlitFramebuffer(0, 0, width_, height_, x, dh - y - h, x + w, dh - y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+}
+
+} // namespace eng

@@ -1,0 +1,31 @@
+#include "engine/services/PreferenceModule.hpp"
+
+#include "engine/runtime/Engine.hpp"
+#include "engine/runtime/Log.hpp"
+#include "engine/services/ServiceAccess.hpp"
+
+namespace eng {
+
+PreferenceModule::PreferenceModule(std::string path) : path_(std::move(path)) {}
+
+PreferenceModule::~PreferenceModule() {
+    // A store that was never opened has nowhere to go (the process-wide fallback).
+    if (!store_.path().empty()) store_.flushIfDirty();
+}
+
+void PreferenceModule::attach(Engine&) {
+    store_.open(path_);
+}
+
+void PreferenceModule::endFrame() {
+    store_.flushIfDirty();
+}
+
+PreferenceStore& prefs() {
+    // The fallback module is never attached, so its store has no file.
+    return moduleOrFallback<PreferenceModule>(
+               "preference store: no PreferenceModule installed; using a store in memory only")
+        .store();
+}
+
+} // namespace eng

@@ -1,0 +1,692 @@
+#include "engine/tween/Tween.hpp"
+
+#include "engine/reflect/TypeRegistry.hpp"
+#include "engine/runtime/Engine.hpp"
+#include "engine/runtime/Log.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Transform.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace eng {
+
+namespace {
+
+float sanitizeTime(float seconds, const char* what) {
+    if (std::isfinite(seconds) && seconds >= 0.0f) return seconds;
+    logWarning("tween: {} {} is not a time of zero or more seconds; using 0", what, seconds);
+    return 0.0f;
+}
+
+// Calls `method` on the components of a GameObject (all) or on one component. False when
+// the object is gone or nothing had the method.
+bool callNamed(ObjectId targetId, bool all, const std::string& method, const Arg& arg) {
+    Object* o = Object::resolve(targetId);
+    if (!o) return false;
+    if (!all) return callMethod(*static_cast<Component*>(o), method, arg);
+    bool any = false;
+    // By index and resolving again each time: a method may add components or tear the
+    // object down, and no list is copied per call.
+    for (std::size_t k = 0;; ++k) {
+        auto* g = static_cast<GameObject*>(Object::resolve(targetId));
+        if (!g || k >= g->components().size()) break;
+        if (Component* c = g->components()[k].get()) any = callMethod(*c, method, arg) || any;
+    }
+    return any;
+}
+
+std::string describe(ObjectId id, bool all) {
+    Object* o = Object::resolve(id);
+    if (!o) return "a destroyed object";
+    if (all) return fmt::format("\"{}\"", static_cast<GameObject*>(o)->path());
+    auto* c = static_cast<Component*>(o);
+    return fmt::format("{} on \"{}\"", c->typeName(), c->gameObject().path());
+}
+
+} // namespace
+
+// ---- the handle -------------------------------------------------------------------------
+
+bool Tween::alive() const { return owner_ && owner_->find(id_) != nullptr; }
+
+void Tween::kill() {
+    if (owner_) owner_->kill(id_);
+}
+
+Tween& Tween::setDelay(float seconds) {
+    if (auto* h = owner_ ? owner_->find(id_) : nullptr) h->delay = sanitizeTime(seconds, "delay");
+    return *this;
+}
+
+Tween& Tween::setEase(Ease curve) {
+    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
+        int i = static_cast<int>(curve);
+        if (i < 0 || i >= kEaseCount) {
+            logWarning("tween: unknown easing {}; using Linear", i);
+            curve = Ease::Linear;
+        }
+        h->ease = curve;
+    }
+    return *this;
+}
+
+Tween& Tween::setLoops(int count, LoopType type) {
+    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
+        int t = static_cast<int>(type);
+        if (t < 0 || t > static_cast<int>(LoopType::Incremental)) {
+            logWarning("tween: unknown loop type {}; playing once", t);
+            type = LoopType::Once;
+        }
+        h->loopType = type;
+        // Any negative count loops without end; none at all still plays once.
+        h->loops = type == LoopType::Once ? 1 : count < 0 ? -1 : std::max(count, 1);
+    }
+    return *this;
+}
+
+Tween& Tween::setLoopType(LoopType type) { return setLoops(type == LoopType::Once ? 1 : -1, type); }
+
+Tween& Tween::setRelative(bool relative) {
+    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
+        if (relative) h->flags |= Tweens::kRelative;
+        else h->flags &= static_cast<std::uint8_t>(~Tweens::kRelative);
+    }
+    return *this;
+}
+
+Tween& Tween::setUnscaledTime(bool unscaled) {
+    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
+        if (unscaled) h->flags |= Tweens::kUnscaled;
+        else h->flags &= static_cast<std::uint8_t>(~Tweens::kUnscaled);
+    }
+    return *this;
+}
+
+Tween& Tween::onUpdate(std::function<void(float)> fn) {
+    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
+        owner_->cold_[id_ & 0xffffffffu].onUpdate = std::move(fn);
+        h->flags |= Tweens::kHasUpdate;
+    }
+    return *this;
+}
+
+Tween& Tween::onUpdate(GameObject& target, std::string method) {
+    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
+        auto& c = owner_->cold_[id_ & 0xffffffffu];
+        c.updateTarget = target.id();
+        c.updateAll = true;
+        c.updateMethod = std::move(method);
+        h->flags |= Tweens::kHasUpdate;
+    }
+    return *this;
+}
+
+Tween& Tween::onUpdate(Component& target, std::string method) {
+    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
+        auto& c = owner_->cold_[id_ & 0xffffffffu];
+        c.updateTarget = target.id();
+        c.updateAll = false;
+        c.updateMethod = std::move(method);
+        h->flags |= Tweens::kHasUpdate;
+    }
+    return *this;
+}
+
+Tween& Tween::onComplete(std::function<void()> fn) {
+    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
+        owner_->cold_[id_ & 0xffffffffu].onComplete = std::move(fn);
+        h->flags |= Tweens::kHasComplete;
+    }
+    return *this;
+}
+
+Tween& Tween::onComplete(GameObject& target, std::string method) {
+    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
+        auto& c = owner_->cold_[id_ & 0xffffffffu];
+        c.completeTarget = target.id();
+        c.completeAll = true;
+        c.completeMethod = std::move(method);
+        h->flags |= Tweens::kHasComplete;
+    }
+    return *this;
+}
+
+Tween& Tween::onComplete(Component& target, std::string method) {
+    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
+        auto& c = owner_->cold_[id_ & 0xffffffffu];
+        c.completeTarget = target.id();
+        c.completeAll = false;
+        c.completeMethod = std::move(method);
+        h->flags |= Tweens::kHasComplete;
+    }
+    return *this;
+}
+
+// ---- the module -------------------------------------------------------------------------
+
+Tweens::Tweens() = default;
+Tweens::~Tweens() = default;
+
+Tweens* Tweens::of(Engine& engine) { return engine.module<Tweens>(); }
+
+Tweens* Tweens::current() {
+    Engine* e = Engine::currentOrNull();
+    Tweens* t = e ? e->module<Tweens>() : nullptr;
+    if (!t) logError("tween: no tween module is installed; the tween does not run");
+    return t;
+}
+
+void Tweens::attach(Engine& engine) { engine_ = &engine; }
+
+void Tweens::reserve(std::size_t n) {
+    hot_.reserve(n);
+    side_.reserve(n);
+    active_.reserve(n);
+    free_.reserve(n);
+    pendingFree_.reserve(n);
+}
+
+ObjectId Tweens::ownerOf(const Object& target) {
+    if (auto* g = dynamic_cast<const GameObject*>(&target)) return g->id();
+    if (auto* c = dynamic_cast<const Component*>(&target)) return c->gameObject().id();
+    return target.id();
+}
+
+Tweens::Hot* Tweens::find(TweenId id) {
+    auto index = static_cast<std::uint32_t>(id & 0xffffffffu);
+    auto gen = static_cast<std::uint32_t>(id >> 32);
+    if (index >= hot_.size()) return nullptr;
+    Hot& h = hot_[index];
+    bool live = h.state == State::Waiting || h.state == State::Running;
+    return live && h.gen == gen ? &h : nullptr;
+}
+
+const Tweens::Hot* Tweens::find(TweenId id) const { return const_cast<Tweens*>(this)->find(id); }
+
+std::uint32_t Tweens::allocate(const Object& target, Prop prop, int components, float duration) {
+    std::uint32_t i;
+    if (!free_.empty()) {
+        i = free_.back();
+        free_.pop_back();
+    } else {
+        i = static_cast<std::uint32_t>(hot_.size());
+        hot_.emplace_back();
+        side_.emplace_back();
+        cold_.emplace_back();
+    }
+    Hot& h = hot_[i];
+    std::uint32_t gen = h.gen;
+    h = Hot{};
+    h.gen = gen;
+    h.state = State::Waiting;
+    h.prop = prop;
+    h.components = static_cast<std::uint8_t>(components);
+    h.duration = sanitizeTime(duration, "duration");
+    h.flags = kFresh;
+    h.target = target.id();
+    h.owner = ownerOf(target);
+    if (engine_) {
+        side_[i].createdAt = engine_->time().time;
+        side_[i].createdAtUnscaled = engine_->time().unscaledTime;
+    }
+    active_.push_back(i);
+    ++live_;
+    return i;
+}
+
+void Tweens::kill(std::uint32_t index) {
+    Hot& h = hot_[index];
+    if (h.state != State::Waiting && h.state != State::Running) return;
+    h.state = State::Dead;
+    if (++h.gen == 0) h.gen = 1;
+    --live_;
+    // The slot's callbacks may be running right now (a tween killed from its own
+    // callback): it is reused only after the update pass has let go of it.
+    pendingFree_.push_back(index);
+    compactDue_ = true;
+}
+
+void Tweens::release(std::uint32_t index) {
+    Cold& c = cold_[index];
+    c.get = nullptr;
+    c.set = nullptr;
+    c.onUpdate = nullptr;
+    c.onComplete = nullptr;
+    c.updateMethod.clear();
+    c.completeMethod.clear();
+    c.updateTarget = c.completeTarget = {};
+    c.warnedUpdate = false;
+    hot_[index].state = State::Free;
+    free_.push_back(index);
+}
+
+bool Tweens::kill(TweenId id) {
+    Hot* h = find(id);
+    if (!h) return false;
+    kill(static_cast<std::uint32_t>(id & 0xffffffffu));
+    return true;
+}
+
+bool Tweens::isTweening(TweenId id) const { return find(id) != nullptr; }
+
+bool Tweens::matches(const Hot& h, const Object& target) const {
+    if (h.state != State::Waiting && h.state != State::Running) return false;
+    // A component's id never equals an owner's (owners are GameObjects), so only a
+    // GameObject matches through the owner.
+    return h.target == target.id() || h.owner == target.id();
+}
+
+bool Tweens::isTweening(const Object& target) const {
+    for (std::uint32_t i : active_)
+        if (matches(hot_[i], target)) return true;
+    return false;
+}
+
+std::size_t Tweens::kill(const Object& target) {
+    std::size_t n = 0;
+    for (std::uint32_t i : active_) {
+        if (!matches(hot_[i], target)) continue;
+        kill(i);
+        ++n;
+    }
+    return n;
+}
+
+bool Tweens::killFirst(const Object& target) {
+    for (std::uint32_t i : active_) {
+        if (!matches(hot_[i], target)) continue;
+        kill(i);
+        return true;
+    }
+    return false;
+}
+
+void Tweens::killAll() {
+    for (std::uint32_t i : active_) kill(i);
+}
+
+void Tweens::sceneUnloading(Scene& scene) {
+    // Their targets are about to go; letting go now frees what their callbacks hold.
+    for (std::uint32_t i : active_) {
+        const Hot& h = hot_[i];
+        if (h.state != State::Waiting && h.state != State::Running) continue;
+        auto* g = dynamic_cast<GameObject*>(Object::resolve(h.owner));
+        if (g && g->scene() == &scene) kill(i);
+    }
+}
+
+// ---- making tweens ----------------------------------------------------------------------
+
+Tween Tweens::value(Object& target, float from, float end, float duration) {
+    std::uint32_t i = allocate(target, Prop::Value, 1, duration);
+    Hot& h = hot_[i];
+    h.from = {from, 0, 0, 0};
+    h.end = {end, 0, 0, 0};
+    h.flags |= kHasFrom;
+    return Tween(this, makeId(i, h.gen));
+}
+
+Tween Tweens::transformTween(Transform& t, Prop prop, int axis, const glm::vec4& end, int components,
+                             float duration) {
+    std::uint32_t i = allocate(t, prop, components, duration);
+    Hot& h = hot_[i];
+    h.axis = static_cast<std::uint8_t>(std::clamp(axis, 0, 2));
+    h.end = end;
+    return Tween(this, makeId(i, h.gen));
+}
+
+// ---- running ----------------------------------------------------------------------------
+
+void Tweens::update(float dt, float unscaledDt) {
+    updating_ = true;
+    const double now = engine_ ? engine_->time().time : 0.0;
+    const double nowUnscaled = engine_ ? engine_->time().unscaledTime : 0.0;
+    // Tweens started by callbacks during this pass join on the next one.
+    const std::size_t n = active_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        std::uint32_t i = active_[k];
+        Hot& h = hot_[i];
+        if (h.state != State::Waiting && h.state != State::Running) continue;
+        const bool unscaled = (h.flags & kUnscaled) != 0;
+        float step = unscaled ? unscaledDt : dt;
+        if (h.flags & kFresh) {
+            // A tween's time starts when it is made: one made by this frame's hooks has
+            // had none of this frame yet.
+            h.flags &= static_cast<std::uint8_t>(~kFresh);
+            double since = unscaled ? nowUnscaled - side_[i].createdAtUnscaled : now - side_[i].createdAt;
+            step = static_cast<float>(std::clamp(since, 0.0, static_cast<double>(step)));
+        }
+        advance(i, step);
+    }
+    updating_ = false;
+
+    if (compactDue_) {
+        compactDue_ = false;
+        active_.erase(std::remove_if(active_.begin(), active_.end(),
+                                     [this](std::uint32_t i) {
+                                         State s = hot_[i].state;
+                                         return s != State::Waiting && s != State::Running;
+                                     }),
+                      active_.end());
+        for (std::uint32_t i : pendingFree_) release(i);
+        pendingFree_.clear();
+    }
+}
+
+void Tweens::advance(std::uint32_t i, float step) {
+    Object* target = Object::resolve(hot_[i].target);
+    if (!target) {
+        kill(i); // the target is gone: so is its tween, without completion
+        return;
+    }
+    if (hot_[i].state == State::Waiting) {
+        Hot& h = hot_[i];
+        h.legTime += step;
+        if (h.legTime < h.delay) return;
+        step = h.legTime - h.delay;
+        h.legTime = 0.0f;
+        if (!begin(i, *target)) return;
+    }
+
+    Hot& h = hot_[i];
+    h.legTime += step;
+    const bool endless = h.loops < 0;
+    if (h.duration <= 0.0f || h.legTime >= h.duration) {
+        // Whole legs passed in this step (several when frames are long or legs short).
+        double legs = h.duration <= 0.0f ? 1.0 : std::floor(static_cast<double>(h.legTime) / h.duration);
+        if (h.duration <= 0.0f || (!endless && legs >= static_cast<double>(h.loops - h.legsDone))) {
+            finishLeg(i, *target);
+            return;
+        }
+        if (h.loopType == LoopType::Incremental) {
+            Vec delta = h.end - h.from;
+            h.from += delta * static_cast<float>(legs);
+            h.end += delta * static_cast<float>(legs);
+        }
+        // Only the parity matters for endless loops; keeping it small avoids overflow
+        // (a tiny leg can pass more loops in one frame than an int holds).
+        if (endless) h.legsDone = static_cast<int>(std::fmod(h.legsDone + std::fmod(legs, 2.0), 2.0));
+        else h.legsDone += static_cast<int>(legs);
+        h.legTime = static_cast<float>(static_cast<double>(h.legTime) - legs * h.duration);
+        if (h.legTime < 0.0f) h.legTime = 0.0f;
+    }
+    float u = h.legTime / h.duration;
+    bool backward = h.loopType == LoopType::PingPong && (h.legsDone % 2) == 1;
+    float x = backward ? 1.0f - u : u;
+    float e = h.ease == Ease::Linear ? x : ease(h.ease, x);
+    apply(i, *target, e);
+    const Hot& after = hot_[i];
+    if (after.state == State::Running && (after.flags & kHasUpdate)) callUpdate(i, e);
+}
+
+bool Tweens::begin(std::uint32_t i, Object& target) {
+    Hot& h = hot_[i];
+    h.state = State::Running;
+    if (h.prop == Prop::LocalRotationAxis) {
+        glm::vec3 euler = static_cast<Transform&>(target).localEulerAngles();
+        // The rotation is Ry * Rx * Rz: keep the parts before and after the tweened axis, so
+        // an update builds one axis rotation instead of three.
+        glm::quat qx = glm::angleAxis(glm::radians(euler.x), glm::vec3(1, 0, 0));
+        glm::quat qy = glm::angleAxis(glm::radians(euler.y), glm::vec3(0, 1, 0));
+        glm::quat qz = glm::angleAxis(glm::radians(euler.z), glm::vec3(0, 0, 1));
+        glm::quat id(1, 0, 0, 0);
+        glm::quat pre = h.axis == 0 ? qy : h.axis == 1 ? id : qy * qx;
+        glm::quat post = h.axis == 0 ? qz : h.axis == 1 ? qx * qz : id;
+        side_[i].pre = pre;
+        side_[i].post = post;
+        if (!(h.flags & kHasFrom)) h.from.x = euler[h.axis];
+        if (h.flags & kRelative) {
+            h.end.x += h.from.x;
+        } else if (!(h.flags & kHasFrom)) {
+            // Euler angles read back in 0..360: start from the turn of the same angle that is
+            // nearest the end, so a swing from 350 to 370 does not spin the long way. A start
+            // given with setFrom is taken as it stands.
+            h.from.x += 360.0f * std::round((h.end.x - h.from.x) / 360.0f);
+        }
+        return true;
+    }
+    if (!(h.flags & kHasFrom)) {
+        try {
+            Vec v = read(i, target);
+            hot_[i].from = v;
+        } catch (const std::exception& ex) {
+            logError("tween: reading the start value failed: {}", ex.what());
+            kill(i);
+            return false;
+        }
+    }
+    Hot& hh = hot_[i];
+    if (hh.flags & kRelative) {
+        if (hh.flags & kQuat) {
+            glm::quat a(hh.from.w, hh.from.x, hh.from.y, hh.from.z);
+            glm::quat b(hh.end.w, hh.end.x, hh.end.y, hh.end.z);
+            glm::quat r = a * b;
+            hh.end = {r.x, r.y, r.z, r.w};
+        } else {
+            hh.end += hh.from;
+        }
+    }
+    return true;
+}
+
+Tweens::Vec Tweens::read(std::uint32_t i, Object& target) {
+    const Hot& h = hot_[i];
+    switch (h.prop) {
+    case Prop::Generic: return cold_[i].get(target);
+    case Prop::Value: return h.from;
+    default: break;
+    }
+    auto& t = static_cast<Transform&>(target);
+    switch (h.prop) {
+    case Prop::Position: return Vec(t.parent() ? t.position() : t.localPosition(), 0.0f);
+    case Prop::LocalPosition: return Vec(t.localPosition(), 0.0f);
+    case Prop::PositionAxis: return Vec((t.parent() ? t.position() : t.localPosition())[h.axis], 0, 0, 0);
+    case Prop::LocalPositionAxis: return Vec(t.localPosition()[h.axis], 0, 0, 0);
+    case Prop::Scale: return Vec(t.localScale(), 0.0f);
+    case Prop::ScaleXY: return Vec(t.localScale().x, t.localScale().y, 0, 0);
+    case Prop::ScaleAxis: return Vec(t.localScale()[h.axis], 0, 0, 0);
+    default: return h.from;
+    }
+}
+
+[[gnu::always_inline]] inline void Tweens::write(std::uint32_t i, Object& target, const Vec& v) {
+    const Hot& h = hot_[i];
+    if (h.prop == Prop::Value) return;
+    if (h.prop == Prop::Generic) {
+        cold_[i].set(target, v);
+        return;
+    }
+    auto& t = static_cast<Transform&>(target);
+    switch (h.prop) {
+    case Prop::Position:
+        if (t.parent()) t.setPosition(glm::vec3(v));
+        else t.setLocalPosition(glm::vec3(v));
+        break;
+    case Prop::LocalPosition: t.setLocalPosition(glm::vec3(v)); break;
+    case Prop::PositionAxis: {
+        // A root's world position is its local one: no matrices needed.
+        if (!t.parent()) {
+            glm::vec3 p = t.localPosition();
+            p[h.axis] = v.x;
+            t.setLocalPosition(p);
+            break;
+        }
+        glm::vec3 p = t.position();
+        p[h.axis] = v.x;
+        t.setPosition(p);
+        break;
+    }
+    case Prop::LocalPositionAxis: {
+        glm::vec3 p = t.localPosition();
+        p[h.axis] = v.x;
+        t.setLocalPosition(p);
+        break;
+    }
+    case Prop::Scale: t.setLocalScale(glm::vec3(v)); break;
+    case Prop::ScaleXY: t.setLocalScale({v.x, v.y, t.localScale().z}); break;
+    case Prop::ScaleAxis: {
+        glm::vec3 s = t.localScale();
+        s[h.axis] = v.x;
+        t.setLocalScale(s);
+        break;
+    }
+    case Prop::LocalRotationAxis: {
+        glm::vec3 axis(0.0f);
+        axis[h.axis] = 1.0f;
+        const Side& sd = side_[i];
+        t.setLocalRotation(sd.pre * glm::angleAxis(glm::radians(v.x), axis) * sd.post);
+        break;
+    }
+    default: break;
+    }
+}
+
+[[gnu::always_inline]] inline void Tweens::apply(std::uint32_t i, Object& target, float e) {
+    const Hot& h = hot_[i];
+    Vec v;
+    if (h.flags & kQuat) {
+        glm::quat a(h.from.w, h.from.x, h.from.y, h.from.z);
+        glm::quat b(h.end.w, h.end.x, h.end.y, h.end.z);
+        glm::quat r = glm::slerp(a, b, e);
+        v = {r.x, r.y, r.z, r.w};
+    } else {
+        v = h.from + (h.end - h.from) * e;
+        // Exact at the ends, whatever the rounding of the sum.
+        if (e == 0.0f) v = h.from;
+        else if (e == 1.0f) v = h.end;
+    }
+    hot_[i].current = v.x; // what the update callback of a one-number tween receives
+    if (h.prop == Prop::Value) return;
+    try {
+        write(i, target, v);
+    } catch (const std::exception& ex) {
+        logError("tween: setting the value failed: {}", ex.what());
+        kill(i);
+    }
+}
+
+bool Tweens::finishLeg(std::uint32_t i, Object& target) {
+    Hot& h = hot_[i];
+    // Land exactly on the end of the last leg.
+    if (h.loops > 1) {
+        int last = h.loops - 1;
+        if (h.loopType == LoopType::Incremental) {
+            Vec delta = h.end - h.from;
+            h.from += delta * static_cast<float>(last - h.legsDone);
+            h.end += delta * static_cast<float>(last - h.legsDone);
+        }
+        h.legsDone = last;
+    }
+    bool backward = h.loopType == LoopType::PingPong && (h.legsDone % 2) == 1;
+    float e = backward ? 0.0f : 1.0f;
+    apply(i, target, e);
+    if (hot_[i].state != State::Running) return false;
+    if ((hot_[i].flags & kHasUpdate) && !callUpdate(i, e)) return false;
+    const bool hasComplete = (hot_[i].flags & kHasComplete) != 0;
+    // Dead before its completion runs, so the callback sees it as finished and may start
+    // new tweens on the same target.
+    kill(i);
+    if (hasComplete) callComplete(i);
+    return true;
+}
+
+bool Tweens::callUpdate(std::uint32_t i, float eased) {
+    const std::uint32_t gen = hot_[i].gen;
+    const Hot& h = hot_[i];
+    float value = h.components == 1 ? h.current : eased;
+    Cold& c = cold_[i]; // deque: stays in place while the callbacks run
+    try {
+        if (c.onUpdate) c.onUpdate(value);
+        if (!c.updateMethod.empty() && hot_[i].gen == gen) {
+            if (!callNamed(c.updateTarget, c.updateAll, c.updateMethod, Arg(value)) && !c.warnedUpdate &&
+                Object::resolve(c.updateTarget)) {
+                c.warnedUpdate = true;
+                logWarning("tween: {} has no method \"{}\" to call on update", describe(c.updateTarget, c.updateAll),
+                           c.updateMethod);
+            }
+        }
+    } catch (const std::exception& ex) {
+        logError("tween: an update callback failed: {}", ex.what());
+        if (hot_[i].gen == gen) kill(i);
+    }
+    return hot_[i].gen == gen;
+}
+
+void Tweens::callComplete(std::uint32_t i) {
+    Cold& c = cold_[i];
+    try {
+        if (c.onComplete) c.onComplete();
+        if (!c.completeMethod.empty() && !callNamed(c.completeTarget, c.completeAll, c.completeMethod, Arg{}) &&
+            Object::resolve(c.completeTarget))
+            logWarning("tween: {} has no method \"{}\" to call on completion",
+                       describe(c.completeTarget, c.completeAll), c.completeMethod);
+    } catch (const std::exception& ex) {
+        logError("tween: a completion callback failed: {}", ex.what());
+    }
+}
+
+// ---- conveniences -----------------------------------------------------------------------
+
+namespace tween {
+
+namespace {
+using Prop = Tweens::Prop;
+Tween make(Transform& t, Prop p, int axis, const glm::vec4& end, int n, float duration) {
+    Tweens* m = Tweens::current();
+    return m ? m->transformTween(t, p, axis, end, n, duration) : Tween{};
+}
+} // namespace
+
+Tween value(Object& target, float from, float end, float duration) {
+    Tweens* m = Tweens::current();
+    return m ? m->value(target, from, end, duration) : Tween{};
+}
+
+Tween move(Transform& t, const glm::vec3& e, float d) { return make(t, Prop::Position, 0, {e, 0}, 3, d); }
+Tween moveLocal(Transform& t, const glm::vec3& e, float d) { return make(t, Prop::LocalPosition, 0, {e, 0}, 3, d); }
+Tween moveX(Transform& t, float e, float d) { return make(t, Prop::PositionAxis, 0, {e, 0, 0, 0}, 1, d); }
+Tween moveY(Transform& t, float e, float d) { return make(t, Prop::PositionAxis, 1, {e, 0, 0, 0}, 1, d); }
+Tween moveZ(Transform& t, float e, float d) { return make(t, Prop::PositionAxis, 2, {e, 0, 0, 0}, 1, d); }
+Tween moveLocalX(Transform& t, float e, float d) { return make(t, Prop::LocalPositionAxis, 0, {e, 0, 0, 0}, 1, d); }
+Tween moveLocalY(Transform& t, float e, float d) { return make(t, Prop::LocalPositionAxis, 1, {e, 0, 0, 0}, 1, d); }
+Tween moveLocalZ(Transform& t, float e, float d) { return make(t, Prop::LocalPositionAxis, 2, {e, 0, 0, 0}, 1, d); }
+Tween scale(Transform& t, const glm::vec3& e, float d) { return make(t, Prop::Scale, 0, {e, 0}, 3, d); }
+Tween scaleXY(Transform& t, const glm::vec2& e, float d) { return make(t, Prop::ScaleXY, 0, {e, 0, 0}, 2, d); }
+Tween scaleX(Transform& t, float e, float d) { return make(t, Prop::ScaleAxis, 0, {e, 0, 0, 0}, 1, d); }
+Tween scaleY(Transform& t, float e, float d) { return make(t, Prop::ScaleAxis, 1, {e, 0, 0, 0}, 1, d); }
+Tween scaleZ(Transform& t, float e, float d) { return make(t, Prop::ScaleAxis, 2, {e, 0, 0, 0}, 1, d); }
+Tween rotateLocal(Transform& t, Axis axis, float e, float d) {
+    return make(t, Prop::LocalRotationAxis, static_cast<int>(axis), {e, 0, 0, 0}, 1, d);
+}
+
+bool isTweening(const Object& target) {
+    Engine* e = Engine::currentOrNull();
+    Tweens* m = e ? e->module<Tweens>() : nullptr;
+    return m && m->isTweening(target);
+}
+bool isTweening(TweenId id) {
+    Engine* e = Engine::currentOrNull();
+    Tweens* m = e ? e->module<Tweens>() : nullptr;
+    return m && m->isTweening(id);
+}
+std::size_t kill(const Object& target) {
+    Engine* e = Engine::currentOrNull();
+    Tweens* m = e ? e->module<Tweens>() : nullptr;
+    return m ? m->kill(target) : 0;
+}
+bool kill(TweenId id) {
+    Engine* e = Engine::currentOrNull();
+    Tweens* m = e ? e->module<Tweens>() : nullptr;
+    return m && m->kill(id);
+}
+bool killFirst(const Object& target) {
+    Engine* e = Engine::currentOrNull();
+    Tweens* m = e ? e->module<Tweens>() : nullptr;
+    return m && m->killFirst(target);
+}
+
+} // namespace tween
+
+} // namespace eng

@@ -1,0 +1,328 @@
+// Layout and pointer dispatch of the screen-space user interface.
+//
+// Layout walks every root canvas (in sort order) depth first, children in sibling
+// order, and gives each RectTransform a 2-D affine map from its own units (y up, origin
+// at its pivot) to screen pixels (y down). The same walk yields the draw list (back to
+// front) and the list of pointer targets, so hit-testing is a reverse scan of the latter.
+
+#include "engine/ui/UiModule.hpp"
+
+#include "engine/runtime/Engine.hpp"
+#include "engine/services/AdService.hpp"
+#include "engine/runtime/Log.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/TouchArea.hpp"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+namespace {
+
+glm::mat3 translation(glm::vec2 t) {
+    glm::mat3 m(1.0f);
+    m[2] = glm::vec3(t, 1.0f);
+    return m;
+}
+
+glm::mat3 rotationScale(float degrees, glm::vec2 s) {
+    const float r = glm::radians(degrees);
+    const float c = std::cos(r), sn = std::sin(r);
+    glm::mat3 m(1.0f);
+    m[0] = glm::vec3(c * s.x, sn * s.x, 0.0f);
+    m[1] = glm::vec3(-sn * s.y, c * s.y, 0.0f);
+    return m;
+}
+
+/// Plain visuals never take pointer events themselves; the press goes to an object
+/// further up that carries behaviour.
+bool isVisualOnly(const Component& c) {
+    return dynamic_cast<const Transform*>(&c) || dynamic_cast<const RectTransform*>(&c) ||
+           dynamic_cast<const Image*>(&c) || dynamic_cast<const Text*>(&c) || dynamic_cast<const Canvas*>(&c) ||
+           dynamic_cast<const CanvasGroup*>(&c);
+}
+
+bool takesPointer(const GameObject& g) {
+    for (auto& c : g.components())
+        if (!isVisualOnly(*c) && c->isActiveAndEnabled()) return true;
+    return false;
+}
+
+bool isHitTarget(const GameObject& g) {
+    for (auto& c : g.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* i = dynamic_cast<const Image*>(c.get()); i && i->raycastTarget) return true;
+        if (auto* t = dynamic_cast<const Text*>(c.get()); t && t->raycastTarget) return true;
+        if (auto* a = dynamic_cast<const TouchArea*>(c.get()); a && a->raycastTarget) return true;
+    }
+    return false;
+}
+
+/// Calls fn on every active and enabled component of the object, tolerating handlers
+/// that add, remove or destroy components (or the object) on the way.
+template <class F> void deliver(ObjectId objectId, F&& fn) {
+    auto* g = static_cast<GameObject*>(Object::resolve(objectId));
+    if (!g || !g->activeInHierarchy() || g->destroyed()) return;
+    std::vector<ObjectId> ids;
+    ids.reserve(g->components().size());
+    for (auto& c : g->components()) ids.push_back(c->id());
+    for (ObjectId id : ids) {
+        auto* c = static_cast<Component*>(Object::resolve(id));
+        if (c && c->isActiveAndEnabled()) fn(*c);
+    }
+}
+
+void collectCanvases(GameObject& g, std::vector<Canvas*>& out) {
+    if (!g.activeInHierarchy()) return;
+    for (auto& comp : g.components()) {
+        auto* c = dynamic_cast<Canvas*>(comp.get());
+        if (!c || !c->enabled()) continue;
+        out.push_back(c);
+        return; // canvases below a canvas are laid out as plain rects
+    }
+    for (Transform* ch : g.transform().children()) collectCanvases(ch->gameObject(), out);
+}
+
+} // namespace
+
+void UiModule::attach(Engine& engine) { engine_ = &engine; }
+
+void UiModule::sceneLoading(Scene& scene) {
+    (void)scene;
+    fingers_.clear();
+}
+
+void UiModule::sceneUnloading(Scene& scene) {
+    (void)scene;
+    // The scene's widgets are about to go: nothing may point at them any more.
+    fingers_.clear();
+    drawList_.clear();
+    hitList_.clear();
+    laid_.clear();
+}
+
+// ---- layout ---------------------------------------------------------------------------
+
+void UiModule::layout() {
+    if (!engine_) return;
+    for (auto& r : laid_)
+        if (RectTransform* rt = r.get()) rt->laidOut_ = false;
+    laid_.clear();
+    drawList_.clear();
+    hitList_.clear();
+
+    std::vector<Canvas*> canvases;
+    for (Scene* s : {&engine_->persistentScene(), &engine_->scene()})
+        for (GameObject* root : s->roots()) collectCanvases(*root, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    const glm::vec2 screen = engine_->input().screenSize();
+    for (Canvas* c : canvases) layoutCanvas(*c, screen);
+}
+
+void UiModule::layoutCanvas(Canvas& canvas, glm::vec2 screen) {
+    const float s = std::max(canvas.scaleFor(screen), 1e-6f);
+    canvas.scale_ = s;
+    canvas.size_ = screen / s;
+
+    // The canvas covers the screen; its own units have the origin at the screen centre.
+    Frame f;
+    f.size = canvas.size_;
+    f.min = -canvas.size_ * 0.5f;
+    f.toScreen[0] = glm::vec3(s, 0.0f, 0.0f);
+    f.toScreen[1] = glm::vec3(0.0f, -s, 0.0f);
+    f.toScreen[2] = glm::vec3(screen * 0.5f, 1.0f);
+    visit(canvas.gameObject(), f, canvas, 1.0f, true, true);
+}
+
+void UiModule::visit(GameObject& g, const Frame& parent, Canvas& canvas, float alpha, bool blocks, bool isCanvas) {
+    // One pass over the components finds the rect and any canvas group.
+    RectTransform* rt = nullptr;
+    for (auto& c : g.components()) {
+        if (!rt) rt = dynamic_cast<RectTransform*>(c.get());
+        if (auto* grp = dynamic_cast<CanvasGroup*>(c.get()); grp && grp->enabled()) {
+            alpha *= std::clamp(grp->alpha, 0.0f, 1.0f);
+            blocks = blocks && grp->blocksRaycasts;
+        }
+    }
+    Frame own = parent;
+    if (rt) {
+        if (isCanvas) {
+            // The canvas's own rect is the screen, whatever the file says.
+            rt->anchorMin = {0.0f, 0.0f};
+            rt->anchorMax = {1.0f, 1.0f};
+            rt->pivot = {0.5f, 0.5f};
+            rt->anchoredPosition = {0.0f, 0.0f};
+            rt->sizeDelta = {0.0f, 0.0f};
+        } else {
+            const glm::vec2 aMin = parent.min + rt->anchorMin * parent.size;
+            const glm::vec2 aMax = parent.min + rt->anchorMax * parent.size;
+            const glm::vec2 pivotAt = aMin + (aMax - aMin) * rt->pivot + rt->anchoredPosition;
+            const Transform& tr = g.transform();
+            const glm::vec3 scale = tr.localScale();
+            own.size = (aMax - aMin) + rt->sizeDelta;
+            own.min = -rt->pivot * own.size;
+            own.toScreen = parent.toScreen * translation(pivotAt) *
+                           rotationScale(tr.localEulerAngles().z, {scale.x, scale.y});
+        }
+        rt->rectSize_ = own.size;
+        rt->rectMin_ = own.min;
+        rt->toScreen_ = own.toScreen;
+        rt->laidOut_ = true;
+        laid_.emplace_back(rt);
+
+        for (auto& c : g.components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (auto* img = dynamic_cast<Image*>(c.get())) drawList_.push_back({&canvas, &g, rt, img, nullptr, alpha});
+            else if (auto* txt = dynamic_cast<Text*>(c.get()))
+                drawList_.push_back({&canvas, &g, rt, nullptr, txt, alpha});
+        }
+        if (blocks && isHitTarget(g)) hitList_.push_back({&g, rt});
+    }
+    // An object without a rect passes its parent's rect on to its children.
+    for (Transform* ct : g.transform().children()) {
+        GameObject& child = ct->gameObject();
+        if (child.activeInHierarchy()) visit(child, own, canvas, alpha, blocks, false);
+    }
+}
+
+void UiModule::render() { layout(); }
+
+// ---- hit-testing ----------------------------------------------------------------------
+
+GameObject* UiModule::raycast(glm::vec2 screen, GameObject** hit) const {
+    if (hit) *hit = nullptr;
+    for (auto it = hitList_.rbegin(); it != hitList_.rend(); ++it) {
+        if (!it->rect->containsScreenPoint(screen)) continue;
+        GameObject* h = it->object;
+        if (hit) *hit = h;
+        for (GameObject* g = h; g; g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr) {
+            if (takesPointer(*g)) return g;
+            if (g->getComponent<Canvas>()) break;
+        }
+        return h;
+    }
+    return nullptr;
+}
+
+bool UiModule::fingerOnWidget(int fingerId) const {
+    for (auto& f : fingers_)
+        if (f.id == fingerId) return f.onWidget;
+    return false;
+}
+
+// ---- pointer dispatch -----------------------------------------------------------------
+
+UiModule::Finger* UiModule::finger(int id) {
+    for (auto& f : fingers_)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+void UiModule::press(Finger& f, glm::vec2 pos) {
+    GameObject* target = raycast(pos);
+    f.target = target ? target->id() : ObjectId{};
+    f.onWidget = target != nullptr;
+    f.exited = false;
+    f.downPos = pos;
+    f.travel = 0.0f;
+    const PointerEvent e{f.id, pos};
+    if (target) deliver(f.target, [&](Component& c) { c.onPointerDown(e); });
+}
+
+void UiModule::release(Finger& f, glm::vec2 pos, bool cancelled) {
+    const PointerEvent e{f.id, pos};
+    if (f.target.valid()) {
+        deliver(f.target, [&](Component& c) { c.onPointerUp(e); });
+        GameObject* over = raycast(pos);
+        if (!cancelled && over && over->id() == f.target)
+            deliver(f.target, [&](Component& c) { c.onPointerClick(e); });
+        if (!f.exited) deliver(f.target, [&](Component& c) { c.onPointerExit(e); });
+        f.exited = true;
+    }
+    if (!f.onWidget && !cancelled && f.travel <= tapSlop && picker_) {
+        if (GameObject* obj = picker_(pos)) deliver(obj->id(), [](Component& c) { c.onTap(); });
+    }
+}
+
+void UiModule::processInput() {
+    if (!engine_) return;
+    layout();
+    // A playing rewarded video covers the screen: nothing beneath it takes a touch.
+    if (const AdService* ad = engine_->module<AdService>(); ad && ad->isPlayingVideo()) {
+        fingers_.clear();
+        return;
+    }
+    // Handlers may change the input (tests reset it); work on this frame's copy.
+    const std::vector<Touch> touches = engine_->input().touches();
+
+    // Fingers that vanished without an end (input reset) are dropped quietly.
+    std::erase_if(fingers_, [&](const Finger& f) {
+        return std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == f.id; });
+    });
+
+    for (const Touch& t : touches) {
+        Finger* f = finger(t.fingerId);
+        if (!f) {
+            // A finger seen for the first time goes down now, whatever its phase: a press
+            // and release queued within one frame still makes a whole tap.
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) {
+                Finger tmp;
+                tmp.id = t.fingerId;
+                press(tmp, t.position);
+                release(tmp, t.position, t.phase == TouchPhase::Cancelled);
+                continue;
+            }
+            fingers_.push_back(Finger{});
+            fingers_.back().id = t.fingerId;
+            Finger copy = fingers_.back();
+            press(copy, t.position);
+            if (Finger* again = finger(t.fingerId)) *again = copy;
+            continue;
+        }
+        Finger copy = *f;
+        if (t.phase == TouchPhase::Began) {
+            // The same finger id went down again before we saw it lift.
+            release(copy, t.position, true);
+            press(copy, t.position);
+        } else {
+            copy.travel = std::max(copy.travel, glm::distance(copy.downPos, t.position));
+            if (copy.target.valid() && !copy.exited) {
+                GameObject* over = raycast(t.position);
+                if (!over || over->id() != copy.target) {
+                    copy.exited = true;
+                    const PointerEvent e{copy.id, t.position};
+                    deliver(copy.target, [&](Component& c) { c.onPointerExit(e); });
+                }
+            }
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) {
+                release(copy, t.position, t.phase == TouchPhase::Cancelled);
+                std::erase_if(fingers_, [&](const Finger& x) { return x.id == copy.id; });
+                continue;
+            }
+        }
+        if (Finger* again = finger(t.fingerId)) *again = copy;
+    }
+}
+
+// ---- scripted taps --------------------------------------------------------------------
+
+bool UiModule::screenPointOf(GameObject& obj, glm::vec2& out) {
+    layout();
+    if (auto* rt = obj.getComponent<RectTransform>(); rt && rt->laidOut()) {
+        out = rt->screenCenter();
+        return true;
+    }
+    if (projector_) return projector_(obj, out);
+    return false;
+}
+
+} // namespace eng

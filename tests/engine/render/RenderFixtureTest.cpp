@@ -1,0 +1,249 @@
+// A small scene rendered offscreen (Mesa's software renderer is enough) and read back:
+// pixels at known places must show the cube, the half-filled bar, the label and so on.
+#include "engine/reflect/TypeRegistry.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/render/Gui.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/TextMesh.hpp"
+#include "engine/runtime/Engine.hpp"
+#include "engine/runtime/EngineSetup.hpp"
+#include "engine/services/AdService.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UiModule.hpp"
+
+#include <gtest/gtest.h>
+
+#include <glm/vec3.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class RenderFixture : public ::testing::Test {
+protected:
+    static constexpr int W = 320, H = 180;
+
+    void SetUp() override {
+        eng::registerEngineTypes(eng::TypeRegistry::global());
+        engine.addModule<eng::UiModule>();
+        engine.resetScene();
+        eng::GraphicsOptions o;
+        o.window = false;
+        o.width = W;
+        o.height = H;
+        std::string err;
+        graphics = eng::createGraphics(engine, o, &err);
+        if (!graphics) GTEST_SKIP() << "no offscreen GL context on this machine: " << err;
+        auto& camObj = engine.scene().createObject("Main Camera");
+        camObj.setTag("MainCamera");
+        camObj.transform().setPosition({0, 0, -5});
+        cam = &camObj.addComponent<eng::Camera>();
+        cam->clearColor = {0, 0, 1, 1};
+    }
+    void TearDown() override { graphics.reset(); }
+
+    eng::MeshRenderer& shape(const char* name, const char* mesh, glm::vec3 pos, eng::Color c, float scale = 1.0f) {
+        auto& g = engine.scene().createObject(name);
+        g.transform().setPosition(pos);
+        g.transform().setLocalScale(glm::vec3(scale));
+        auto& r = g.addComponent<eng::MeshRenderer>();
+        r.mesh = mesh;
+        r.material.color = c;
+        r.material.unlit = true; // exact colours for pixel checks
+        return r;
+    }
+    eng::GameObject& canvas() {
+        auto& g = engine.scene().createObject("Canvas");
+        auto& c = g.addComponent<eng::Canvas>();
+        c.referenceResolution = {W, H};
+        g.addComponent<eng::RectTransform>();
+        return g;
+    }
+    eng::RectTransform& widget(eng::GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+        auto& g = engine.scene().createObject(name, &parent.transform());
+        auto& r = g.addComponent<eng::RectTransform>();
+        r.anchorMin = r.anchorMax = anchor;
+        r.anchoredPosition = pos;
+        r.sizeDelta = size;
+        return r;
+    }
+
+    void frame() {
+        engine.frame(1.0 / 60);
+        ASSERT_TRUE(graphics->readPixels(pixels));
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(W * H * 4));
+    }
+    glm::vec3 px(int x, int y) const {
+        const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    }
+    static bool near(glm::vec3 a, glm::vec3 b, float tol = 0.08f) {
+        return std::abs(a.x - b.x) < tol && std::abs(a.y - b.y) < tol && std::abs(a.z - b.z) < tol;
+    }
+    int countNear(int x0, int y0, int x1, int y1, glm::vec3 c, float tol = 0.2f) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += near(px(x, y), c, tol);
+        return n;
+    }
+
+    eng::Engine engine;
+    std::unique_ptr<eng::Graphics> graphics;
+    eng::Camera* cam = nullptr;
+    std::vector<unsigned char> pixels;
+};
+
+#define PX_EQ(PX, PY, R, G, B)                                                                                        \
+    EXPECT_TRUE(near(px(PX, PY), {R, G, B})) << "at " << (PX) << "," << (PY) << ": " << px(PX, PY).r << " " << px(PX, PY).g \
+                                             << " " << px(PX, PY).b
+
+TEST_F(RenderFixture, CubeShowsInItsColourOverTheClearColour) {
+    shape("Cube", "Cube", {0, 0, 0}, {1, 0, 0, 1});
+    frame();
+    PX_EQ(W / 2, H / 2, 1.0f, 0.0f, 0.0f);
+    PX_EQ(5, 5, 0.0f, 0.0f, 1.0f);
+    // Every shape faces the camera with its front (none is culled away or inside out).
+    for (const char* mesh : {"Sphere", "Cylinder", "Capsule", "Cone", "Quad"}) {
+        SCOPED_TRACE(mesh);
+        engine.resetScene();
+        SetUp();
+        shape("S", mesh, {0, 0, 0}, {0, 1, 0, 1});
+        frame();
+        PX_EQ(W / 2, H / 2, 0.0f, 1.0f, 0.0f);
+    }
+}
+
+TEST_F(RenderFixture, LitCubeIsShadedAndNearerDrawsInFront) {
+    auto& back = shape("Back", "Cube", {0, 0, 2}, {0, 1, 0, 1}, 3.0f);
+    auto& front = shape("Front", "Cube", {0, 0, 0}, {1, 1, 1, 1}, 0.5f);
+    front.material.unlit = false;
+    back.material.unlit = true;
+    frame();
+    glm::vec3 c = px(W / 2, H / 2);
+    EXPECT_GT(c.x, 0.2f); // the front cube covers the green one
+    EXPECT_NEAR(c.x, c.y, 0.05f);
+    EXPECT_LT(c.x, 0.98f); // lit, not flat white: the light comes from above
+    PX_EQ(W / 2 + 40, H / 2, 0.0f, 1.0f, 0.0f);
+}
+
+TEST_F(RenderFixture, CullingByFrustumLayerMaskAndLayerDistance) {
+    shape("Behind", "Cube", {0, 0, -20}, {1, 0, 0, 1});
+    auto& far = shape("Far", "Cube", {0, 0, 60}, {1, 1, 0, 1}, 4.0f);
+    far.gameObject().setLayer(13);
+    frame();
+    PX_EQ(W / 2, H / 2, 1.0f, 1.0f, 0.0f);
+    cam->layerCullDistances[13] = 50.0f;
+    frame();
+    PX_EQ(W / 2, H / 2, 0.0f, 0.0f, 1.0f);
+    cam->layerCullDistances[13] = 0.0f;
+    cam->cullingMask = ~(1 << 13);
+    frame();
+    PX_EQ(W / 2, H / 2, 0.0f, 0.0f, 1.0f);
+}
+
+TEST_F(RenderFixture, HigherDepthCameraDrawsOnTop) {
+    shape("Cube", "Cube", {0, 0, 0}, {1, 0, 0, 1});
+    auto& g = engine.scene().createObject("Top");
+    g.transform().setPosition({0, 0, -5});
+    auto& top = g.addComponent<eng::Camera>();
+    top.depth = 5;
+    top.clearColor = {0, 1, 0, 1};
+    top.cullingMask = 0; // sees nothing but its clear colour
+    frame();
+    PX_EQ(W / 2, H / 2, 0.0f, 1.0f, 0.0f);
+    top.clearFlags = eng::CameraClear::DepthOnly; // now the lower camera shows through
+    frame();
+    PX_EQ(W / 2, H / 2, 1.0f, 0.0f, 0.0f);
+}
+
+TEST_F(RenderFixture, FilledImageAtHalfAndTextLabel) {
+    auto& c = canvas();
+    auto& bar = widget(c, "Bar", {0.5f, 0.5f}, {0, 40}, {200, 40});
+    auto& img = bar.gameObject().addComponent<eng::Image>();
+    img.color = {1, 0, 0, 1};
+    img.type = eng::ImageType::Filled;
+    img.fillMethod = eng::FillMethod::Horizontal;
+    img.fillAmount = 0.5f;
+    auto& lab = widget(c, "Label", {0.5f, 0.5f}, {0, -40}, {300, 60});
+    auto& text = lab.gameObject().addComponent<eng::Text>();
+    text.text = "HELLO";
+    text.fontSize = 40;
+    text.color = {1, 1, 1, 1};
+    text.alignment = eng::TextAlignment::MiddleCenter;
+    frame();
+    // The bar spans x 60..260 and y 30..70 (canvas y up: centre 40 above the middle).
+    PX_EQ(80, 50, 1.0f, 0.0f, 0.0f);
+    PX_EQ(150, 50, 1.0f, 0.0f, 0.0f);
+    PX_EQ(170, 50, 0.0f, 0.0f, 1.0f);
+    PX_EQ(240, 50, 0.0f, 0.0f, 1.0f);
+    // The label is there: white pixels inside its rect, none far outside it.
+    if (pixels.empty()) return;
+    int white = countNear(10, 100, 310, 160, {1, 1, 1});
+    EXPECT_GT(white, 200);
+    EXPECT_EQ(countNear(0, 0, W, 20, {1, 1, 1}), 0);
+    // Radial fill at a quarter from the top, clockwise: only the top-right quadrant.
+    img.fillMethod = eng::FillMethod::Radial360;
+    img.fillOrigin = 2;
+    img.fillAmount = 0.25f;
+    bar.sizeDelta = {100, 100};
+    bar.anchoredPosition = {0, 0};
+    text.text = "";
+    frame();
+    PX_EQ(W / 2 + 25, H / 2 - 25, 1.0f, 0.0f, 0.0f);
+    PX_EQ(W / 2 - 25, H / 2 - 25, 0.0f, 0.0f, 1.0f);
+    PX_EQ(W / 2 + 25, H / 2 + 25, 0.0f, 0.0f, 1.0f);
+}
+
+TEST_F(RenderFixture, WorldTextGuiLabelAndAdOverlay) {
+    auto& t = engine.scene().createObject("Sign");
+    auto& tm = t.addComponent<eng::TextMesh>();
+    tm.text = "WWW";
+    tm.fontSize = 40;
+    tm.characterSize = 0.5f; // lines 2 units tall
+    tm.color = {1, 1, 0, 1};
+    frame();
+    EXPECT_GT(countNear(0, 0, W, H, {1, 1, 0}), 300);
+
+    struct Readout : eng::Component {
+        void onGui() override { eng::gui::label(4, 4, "FPS 60", {0, 1, 0, 1}, 24); }
+    };
+    eng::TypeRegistry::global().add<Readout>("RenderTestReadout");
+    auto& r = engine.scene().createObject("Readout");
+    eng::Component& comp = r.addComponent(eng::TypeRegistry::global().create(*eng::TypeRegistry::global().find("RenderTestReadout")));
+    (void)comp;
+    frame();
+    EXPECT_GT(countNear(0, 0, 120, 40, {0, 1, 0}), 30);
+
+    auto& ads = engine.addModule<eng::AdService>("available");
+    ASSERT_TRUE(ads.init("test-key"));
+    ASSERT_TRUE(ads.showRewardedVideo());
+    frame();
+    ASSERT_TRUE(ads.isPlayingVideo());
+    // The overlay covers the scene: the clear colour is gone from the corners.
+    glm::vec3 corner = px(2, H - 3);
+    EXPECT_LT(corner.z, 0.3f);
+}
+
+TEST_F(RenderFixture, ScreenshotWritesPng) {
+    shape("Cube", "Cube", {0, 0, 0}, {1, 0, 0, 1});
+    engine.frame(1.0 / 60);
+    auto dir = std::filesystem::temp_directory_path() / ("parkade-shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string file = (dir / "shot.png").string();
+    ASSERT_TRUE(graphics->screenshot(file));
+    std::ifstream in(file, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    EXPECT_EQ(graphics->framebufferSize(), glm::ivec2(W, H));
+    EXPECT_FALSE(graphics->screenshot((dir / "missing" / "x.png").string()));
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
