@@ -26,7 +26,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -76,7 +75,6 @@ void buildScene(eng::Engine& e, int width, int height) {
     sun.transform().setEulerAngles({50, -30, 0});
     sun.addComponent<eng::Light>();
 
-    const char* skip = std::getenv("SKIP"); std::string sk = skip ? skip : "";
     auto& ground = prop(e, "Ground", "Plane", {0, 0, 0}, {12, 1, 12}, eng::Color::white(), eng::TextureKind::Grass);
     ground.material.textureScale = {24, 24};
     auto& lot = prop(e, "Lot", "Plane", {0, 0.01f, 10}, {6, 1, 5}, eng::Color::white(), eng::TextureKind::Asphalt);
@@ -91,8 +89,7 @@ void buildScene(eng::Engine& e, int width, int height) {
     const char* meshes[] = {"Cone", "Cylinder", "Cube", "Sphere", "Capsule"};
     const eng::Color colors[] = {{1.0f, 0.45f, 0.05f, 1}, {0.9f, 0.9f, 0.2f, 1}, {0.55f, 0.35f, 0.2f, 1}, {0.8f, 0.8f, 0.85f, 1}, {0.2f, 0.5f, 0.9f, 1}};
     int n = 0;
-    if (sk.find("ground") != std::string::npos) { ground.setEnabled(false); lot.setEnabled(false); bays.setEnabled(false); }
-    for (int row = 0; row < (sk.find("props") != std::string::npos ? 0 : 20); ++row)
+    for (int row = 0; row < 20; ++row)
         for (int col = 0; col < 25; ++col, ++n) {
             int k = (row + col) % 5;
             float x = -24.0f + static_cast<float>(col) * 2.0f, z = -6.0f + static_cast<float>(row) * 3.0f;
@@ -116,7 +113,6 @@ void buildScene(eng::Engine& e, int width, int height) {
 
     // 60 widgets: a top bar, buttons with labels, icons, stat bars, a timer.
     auto& canvasObj = e.scene().createObject("Canvas");
-    if (sk.find("ui") != std::string::npos) canvasObj.setActive(false);
     auto& canvas = canvasObj.addComponent<eng::Canvas>();
     canvas.referenceResolution = {1280, 720};
     canvasObj.addComponent<eng::RectTransform>();

@@ -17,9 +17,12 @@ for f in "$dir"/*.vert "$dir"/*.frag; do
   ext="${f##*.}"
   base="$(basename "$f")"
   body="$(sed -e '/^R"GLSL($/d' -e '/^)GLSL"$/d' "$f")"
+  # Each shader also builds with TEXTURED defined (the textured variant of meshes).
   { echo "#version 330 core"; echo "$body"; } > "$tmp/330.$ext"
   { echo "#version 300 es"; echo "precision highp float;"; echo "$body"; } > "$tmp/es.$ext"
-  for d in 330 es; do
+  { echo "#version 330 core"; echo "#define TEXTURED 1"; echo "$body"; } > "$tmp/330t.$ext"
+  { echo "#version 300 es"; echo "precision highp float;"; echo "#define TEXTURED 1"; echo "$body"; } > "$tmp/est.$ext"
+  for d in 330 es 330t est; do
     if ! out="$(glslangValidator "$tmp/$d.$ext" 2>&1)"; then
       echo "shader $base fails as $d:"; echo "$out"; status=1
     fi

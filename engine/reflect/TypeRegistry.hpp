@@ -84,18 +84,26 @@ template <class Owner> struct FieldEntry {
     std::function<void*(Owner&)> address;
 };
 
+/// A field entry of `Owner` for a member of `Actual` (Owner itself, or a component type
+/// stored as its Component base).
+template <class Owner, class Actual, class M, class C> FieldEntry<Owner> makeField(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, Actual>);
+    FieldEntry<Owner> e;
+    e.name = std::move(name);
+    e.typeName = codecName<M>();
+    e.type = typeid(M);
+    e.read = [member](Owner& o, const Json& j, LoadContext& ctx) {
+        readValue<M>(j, static_cast<Actual&>(o).*member, ctx);
+    };
+    e.address = [member](Owner& o) -> void* { return &(static_cast<Actual&>(o).*member); };
+    return e;
+}
+
 template <class Owner> struct FieldList {
     std::vector<FieldEntry<Owner>> fields;
 
     template <class M, class C> FieldList& field(std::string name, M C::*member) {
-        static_assert(std::is_base_of_v<C, Owner>);
-        FieldEntry<Owner> e;
-        e.name = std::move(name);
-        e.typeName = codecName<M>();
-        e.type = typeid(M);
-        e.read = [member](Owner& o, const Json& j, LoadContext& ctx) { readValue<M>(j, o.*member, ctx); };
-        e.address = [member](Owner& o) -> void* { return &(o.*member); };
-        fields.push_back(std::move(e));
+        fields.push_back(makeField<Owner, Owner>(std::move(name), member));
         return *this;
     }
     const FieldEntry<Owner>* find(std::string_view name) const {
@@ -198,16 +206,7 @@ public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class M, class C> TypeBuilder& field(std::string name, M C::*member) {
-        static_assert(std::is_base_of_v<C, T>);
-        FieldEntry<Component> e;
-        e.name = std::move(name);
-        e.typeName = codecName<M>();
-        e.type = typeid(M);
-        e.read = [member](Component& o, const Json& j, LoadContext& ctx) {
-            readValue<M>(j, static_cast<T&>(o).*member, ctx);
-        };
-        e.address = [member](Component& o) -> void* { return &(static_cast<T&>(o).*member); };
-        replaceOrAdd(info_.fields.fields, std::move(e));
+        replaceOrAdd(info_.fields.fields, makeField<Component, T>(std::move(name), member));
         return *this;
     }
 

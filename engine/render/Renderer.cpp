@@ -32,7 +32,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
 
 namespace eng {
 
@@ -89,11 +88,11 @@ GLuint compileShader(GLenum type, const std::string& src, std::string* error) {
     return s;
 }
 
-GLuint linkProgram(const char* vs, const char* fs, std::string* error) {
+GLuint linkProgram(const char* vs, const char* fs, std::string* error, const char* defines = "") {
     // The same sources serve desktop GL and GLES; only the version line differs.
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const bool es = version && std::strstr(version, "OpenGL ES");
-    const std::string head = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    const std::string head = std::string(es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + defines;
     GLuint v = compileShader(GL_VERTEX_SHADER, head + vs, error);
     if (!v) return 0;
     GLuint f = compileShader(GL_FRAGMENT_SHADER, head + fs, error);
@@ -129,11 +128,7 @@ GLuint uploadTexture(const ImageRGBA& img, bool mipmaps, bool repeat) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    static const char* f = std::getenv("TEXF");
-    GLint mf = GL_LINEAR_MIPMAP_LINEAR;
-    if (f && f[0] == 'n') mf = GL_LINEAR_MIPMAP_NEAREST;
-    if (f && f[0] == 'l') mf = GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? mf : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return t;
 }
@@ -157,8 +152,13 @@ bool belongsTo(const Component& c, const Engine& e) { return &c.engine() == &e &
 } // namespace
 
 struct Renderer::Impl {
-    GLuint meshProgram = 0, uiProgram = 0;
-    GLint uViewProj = -1, uTexture = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uCameraPos = -1, uUnlit = -1;
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint viewProj = -1, texture = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, unlit = -1;
+    };
+    MeshProgram plain, textured; // untextured surfaces skip the texture fetch
+    const MeshProgram* bound = nullptr;
+    GLuint uiProgram = 0;
     GLint uMatrix = -1, uAtlas = -1;
     std::array<GpuMesh, static_cast<std::size_t>(PrimitiveType::Count)> meshes{};
     GLuint instanceVbo = 0;
@@ -214,16 +214,19 @@ struct Renderer::Impl {
     }
 
     bool init(int w, int h, std::string* error) {
-        meshProgram = linkProgram(kMeshVert, kMeshFrag, error);
-        uiProgram = meshProgram ? linkProgram(kUiVert, kUiFrag, error) : 0;
-        if (!meshProgram || !uiProgram) return false;
-        uViewProj = glGetUniformLocation(meshProgram, "uViewProj");
-        uTexture = glGetUniformLocation(meshProgram, "uTexture");
-        uLightDir = glGetUniformLocation(meshProgram, "uLightDir");
-        uLightColor = glGetUniformLocation(meshProgram, "uLightColor");
-        uAmbient = glGetUniformLocation(meshProgram, "uAmbient");
-        uCameraPos = glGetUniformLocation(meshProgram, "uCameraPos");
-        uUnlit = glGetUniformLocation(meshProgram, "uUnlit");
+        for (MeshProgram* p : {&plain, &textured}) {
+            p->id = linkProgram(kMeshVert, kMeshFrag, error, p == &textured ? "#define TEXTURED 1\n" : "");
+            if (!p->id) return false;
+            p->viewProj = glGetUniformLocation(p->id, "uViewProj");
+            p->texture = glGetUniformLocation(p->id, "uTexture");
+            p->lightDir = glGetUniformLocation(p->id, "uLightDir");
+            p->lightColor = glGetUniformLocation(p->id, "uLightColor");
+            p->ambient = glGetUniformLocation(p->id, "uAmbient");
+            p->cameraPos = glGetUniformLocation(p->id, "uCameraPos");
+            p->unlit = glGetUniformLocation(p->id, "uUnlit");
+        }
+        uiProgram = linkProgram(kUiVert, kUiFrag, error);
+        if (!uiProgram) return false;
         uMatrix = glGetUniformLocation(uiProgram, "uMatrix");
         uAtlas = glGetUniformLocation(uiProgram, "uAtlas");
 
@@ -299,7 +302,8 @@ struct Renderer::Impl {
         glDeleteRenderbuffers(1, &colorRb);
         glDeleteRenderbuffers(1, &depthRb);
         glDeleteFramebuffers(1, &fbo);
-        glDeleteProgram(meshProgram);
+        glDeleteProgram(plain.id);
+        glDeleteProgram(textured.id);
         glDeleteProgram(uiProgram);
     }
 
@@ -336,8 +340,13 @@ struct Renderer::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)), batch.data());
         const GpuMesh& g = meshes[static_cast<std::size_t>(prim)];
         glBindVertexArray(g.vao);
-        glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(tex)]);
-        glUniform1f(uUnlit, unlit ? 1.0f : 0.0f);
+        const MeshProgram& p = tex == TextureKind::None ? plain : textured;
+        if (bound != &p) {
+            glUseProgram(p.id);
+            bound = &p;
+        }
+        if (tex != TextureKind::None) glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(tex)]);
+        glUniform1f(p.unlit, unlit ? 1.0f : 0.0f);
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.size()));
         ++stats->drawCalls;
         batch.clear();
@@ -448,14 +457,17 @@ struct Renderer::Impl {
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        glUseProgram(meshProgram);
-        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform3fv(uLightDir, 1, glm::value_ptr(lightDir));
-        glUniform3fv(uLightColor, 1, glm::value_ptr(lightColor));
-        glUniform3fv(uAmbient, 1, glm::value_ptr(ambient));
         const glm::vec3 eye = cam.transform().position();
-        glUniform3fv(uCameraPos, 1, glm::value_ptr(eye));
-        glUniform1i(uTexture, 0);
+        for (const MeshProgram* p : {&plain, &textured}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+            glUniform3fv(p->lightDir, 1, glm::value_ptr(lightDir));
+            glUniform3fv(p->lightColor, 1, glm::value_ptr(lightColor));
+            glUniform3fv(p->ambient, 1, glm::value_ptr(ambient));
+            glUniform3fv(p->cameraPos, 1, glm::value_ptr(eye));
+            glUniform1i(p->texture, 0);
+        }
+        bound = nullptr;
         glActiveTexture(GL_TEXTURE0);
         drawItems(opaque);
 

@@ -296,39 +296,24 @@ GameObject* ScriptRunner::resolveTarget(Engine& e, const Command& c, bool active
     return nullptr;
 }
 
-void ScriptRunner::tapDown(Engine& e, GameObject& g) {
+void ScriptRunner::pointer(Engine& e, GameObject& g, bool down) {
     glm::vec2 p;
     for (auto& m : e.modules()) {
         if (m->screenPointOf(g, p)) {
-            e.input().queueTouchDown(0, p);
+            if (down) e.input().queueTouchDown(0, p);
+            else e.input().queueTouchUp(0, p);
             return;
         }
     }
-    // Nothing can place it on screen: deliver the pointer straight to the object.
+    // Nothing can place it on screen: deliver the pointer straight to the object
+    // (down with a tap on its collider, up with a click).
     PointerEvent ev;
     std::vector<Ref<Component>> comps;
     for (auto& c : g.components()) comps.emplace_back(c.get());
     for (auto& r : comps)
-        if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->onPointerDown(ev);
+        if (Component* c = r.get(); c && c->isActiveAndEnabled()) down ? c->onPointerDown(ev) : c->onPointerUp(ev);
     for (auto& r : comps)
-        if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->onTap();
-}
-
-void ScriptRunner::tapUp(Engine& e, GameObject& g) {
-    glm::vec2 p;
-    for (auto& m : e.modules()) {
-        if (m->screenPointOf(g, p)) {
-            e.input().queueTouchUp(0, p);
-            return;
-        }
-    }
-    PointerEvent ev;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : g.components()) comps.emplace_back(c.get());
-    for (auto& r : comps)
-        if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->onPointerUp(ev);
-    for (auto& r : comps)
-        if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->onPointerClick(ev);
+        if (Component* c = r.get(); c && c->isActiveAndEnabled()) down ? c->onTap() : c->onPointerClick(ev);
 }
 
 bool ScriptRunner::execute(Engine& e, const Command& c) {
@@ -343,15 +328,15 @@ bool ScriptRunner::execute(Engine& e, const Command& c) {
         if (!g->activeInHierarchy()) return fail(c, "expected \"" + c.target + "\" to be active, found it inactive");
         Ref<GameObject> ref(g);
         if (cmd == "release") {
-            tapUp(e, *g);
+            pointer(e, *g, false);
             waitFrames_ = 1;
             return true;
         }
-        tapDown(e, *g);
+        pointer(e, *g, true);
         waitFrames_ = 1;
         if (cmd == "tap") {
             deferred_ = [this, &e, ref] {
-                if (GameObject* obj = ref.get()) tapUp(e, *obj);
+                if (GameObject* obj = ref.get()) pointer(e, *obj, false);
                 waitFrames_ = 1;
                 return true;
             };

@@ -57,8 +57,8 @@ private:
     bool execute(Engine& e, const Command& c); ///< false: failed
     bool fail(const Command& c, const std::string& message);
     GameObject* resolveTarget(Engine& e, const Command& c, bool activeOnly);
-    void tapDown(Engine& e, GameObject& g);
-    void tapUp(Engine& e, GameObject& g);
+    /// Pointer down or up on a target, through the screen when a module can place it.
+    void pointer(Engine& e, GameObject& g, bool down);
 
     std::vector<Command> commands_;
     std::size_t next_ = 0;

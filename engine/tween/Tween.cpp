@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace eng {
 
@@ -394,23 +395,35 @@ void Tweens::advance(std::uint32_t i, float step) {
     h.legTime += step;
     const bool endless = h.loops < 0;
     if (h.duration <= 0.0f || h.legTime >= h.duration) {
-        // Whole legs passed in this step (several when frames are long or legs short).
-        double legs = h.duration <= 0.0f ? 1.0 : std::floor(static_cast<double>(h.legTime) / h.duration);
+        // Whole legs passed in this step (several when frames are long or legs short). The
+        // time left over is taken with fmod, which is exact: subtracting legs * duration
+        // instead leaves the rounding error of that product, which for a leg far shorter
+        // than the frame is many legs long and throws the target far past its ends.
+        double rest = 0.0;
+        double legs = 1.0;
+        if (h.duration > 0.0f) {
+            const double time = h.legTime;
+            const double leg = h.duration;
+            rest = std::fmod(time, leg);
+            legs = std::round((time - rest) / leg);
+        }
         if (h.duration <= 0.0f || (!endless && legs >= static_cast<double>(h.loops - h.legsDone))) {
             finishLeg(i, *target);
             return;
         }
         if (h.loopType == LoopType::Incremental) {
+            // A float conversion of a count beyond the float range is undefined: cap it.
+            float k = static_cast<float>(std::min(legs, static_cast<double>(std::numeric_limits<float>::max())));
             Vec delta = h.end - h.from;
-            h.from += delta * static_cast<float>(legs);
-            h.end += delta * static_cast<float>(legs);
+            h.from += delta * k;
+            h.end += delta * k;
         }
         // Only the parity matters for endless loops; keeping it small avoids overflow
         // (a tiny leg can pass more loops in one frame than an int holds).
         if (endless) h.legsDone = static_cast<int>(std::fmod(h.legsDone + std::fmod(legs, 2.0), 2.0));
         else h.legsDone += static_cast<int>(legs);
-        h.legTime = static_cast<float>(static_cast<double>(h.legTime) - legs * h.duration);
-        if (h.legTime < 0.0f) h.legTime = 0.0f;
+        // Below the leg's length, though rounding to float may bring it up to it (u = 1).
+        h.legTime = static_cast<float>(rest);
     }
     float u = h.legTime / h.duration;
     bool backward = h.loopType == LoopType::PingPong && (h.legsDone % 2) == 1;

@@ -1,9 +1,32 @@
 #include "game/Register.hpp"
 
+#include "game/level/AchievementHandler.hpp"
+#include "game/level/CollisionTriggerHandler.hpp"
+#include "game/level/GameManager.hpp"
+#include "game/level/LevelComplete.hpp"
+#include "game/level/LevelData.hpp"
+#include "game/level/LevelFail.hpp"
+#include "game/level/LevelManager.hpp"
+#include "game/level/PathIndicator.hpp"
+#include "game/level/PathIndicatorTrigger.hpp"
+#include "game/level/PlayerManager.hpp"
+#include "game/level/TutorialHandler.hpp"
+
 namespace game {
 
 void registerLevel(eng::TypeRegistry& types) {
-    (void)types;
+    types.add<LevelData>("LevelData");
+    types.add<LevelManager>("LevelManager");
+    types.add<GameManager>("GameManager");
+    types.add<PlayerManager>("PlayerManager");
+    types.add<PathIndicator>("PathIndicator");
+    types.add<PathIndicatorTrigger>("PathIndicatorTrigger");
+    types.add<CollisionTriggerHandler>("CollisionTriggerHandler");
+    types.add<LevelComplete>("LevelComplete");
+    types.add<LevelFail>("LevelFail");
+    types.add<AchievementHandler>("AchievementHandler");
+    types.add<TutorialHandler>("TutorialHandler");
+    types.add<HelpHandlerS>("HelpHandlerS");
 }
 
 } // namespace game

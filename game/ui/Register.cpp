@@ -1,9 +1,11 @@
 #include "game/Register.hpp"
 
+#include "game/ui/UIHandler.hpp"
+
 namespace game {
 
 void registerUi(eng::TypeRegistry& types) {
-    (void)types;
+    types.add<UIHandler>("UIHandler");
 }
 
 } // namespace game

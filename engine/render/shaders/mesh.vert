@@ -1,5 +1,7 @@
 R"GLSL(
-// Lit, instanced meshes: one model matrix and material per instance.
+// Lit, instanced meshes: one model matrix and material per instance. Lighting is worked
+// out per vertex (one directional light, ambient, Blinn-Phong specular), which keeps the
+// per-pixel work to a texture fetch, so software renderers and small GPUs keep up.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -12,12 +14,16 @@ layout(location = 8) in vec4 iSpec;    // rgb: specular colour, a: shininess
 layout(location = 9) in vec4 iUvXform; // xy: offset, zw: tiling
 
 uniform mat4 uViewProj;
+uniform vec3 uLightDir;   // the direction the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform float uUnlit;
 
-out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vSpec;
+out vec3 vLight;    // multiplies the surface colour
+out vec3 vSpecular; // added on top
 
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -25,11 +31,21 @@ void main() {
     mat3 m = mat3(model);
     // Rotation times scale: dividing by the squared axis lengths gives the normal matrix.
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vNormal = m * (aNormal / max(s2, vec3(1e-8)));
-    vWorld = world.xyz;
+    vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-8))));
     vUv = aUv * iUvXform.zw + iUvXform.xy;
     vColor = iColor;
-    vSpec = iSpec;
+    if (uUnlit > 0.5) {
+        vLight = vec3(1.0);
+        vSpecular = vec3(0.0);
+    } else {
+        vec3 l = normalize(-uLightDir);
+        float diffuse = max(dot(n, l), 0.0);
+        vec3 v = normalize(uCameraPos - world.xyz);
+        vec3 h = normalize(l + v);
+        float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), max(iSpec.a, 1.0)) : 0.0;
+        vLight = uAmbient + uLightColor * diffuse;
+        vSpecular = iSpec.rgb * uLightColor * spec;
+    }
     gl_Position = uViewProj * world;
 }
 )GLSL"

@@ -200,6 +200,25 @@ TEST_F(Tweening, LongFramesStepOverWholeLoops) {
     EXPECT_NEAR(tf().localScale().x, 1.5f, 1e-4f);
 }
 
+TEST_F(Tweening, VeryShortLegsStayBetweenTheEnds) {
+    // Millions of legs or more pass in one frame; what is left of the frame must still
+    // land inside a leg, not throw the target far past its ends.
+    for (float leg : {1e-30f, 1e-20f, 1e-7f}) {
+        for (double dt : {0.0035, 0.0069, 1.0 / 60, 0.1}) {
+            SCOPED_TRACE(testing::Message() << "leg " << leg << " frame " << dt);
+            tf().setLocalPosition({0, 0, 0});
+            auto t = tween::moveLocalX(tf(), 1.0f, leg).setLoops(-1, LoopType::PingPong);
+            for (int f = 0; f < 3; ++f) {
+                engine.frame(dt);
+                float x = tf().localPosition().x;
+                EXPECT_TRUE(x >= 0.0f && x <= 1.0f) << x;
+            }
+            EXPECT_TRUE(t.alive());
+            t.kill();
+        }
+    }
+}
+
 TEST_F(Tweening, PingPongMirrorsTheCurveOnTheWayBack) {
     tween::moveLocalX(tf(), 1.0f, 1.0f).setEase(Ease::InQuad).setLoops(-1, LoopType::PingPong);
     run(0.25, 0.25);

@@ -1,0 +1,240 @@
+// The level lifecycle. A level is set up once by the level manager, started by the level
+// starter after its delay, and then counts down (timed levels) or up (crash levels) every
+// frame while in Gameplay. Parking detection reports each parked spot; the last one wins.
+#include "game/level/GameManager.hpp"
+
+#include "engine/physics/ConfigurableJoint.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/runtime/Engine.hpp"
+#include "engine/runtime/Log.hpp"
+#include "engine/services/PreferenceModule.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/vehicle/ChaseCamera.hpp"
+#include "engine/vehicle/VehicleController.hpp"
+#include "game/core/SavedProgress.hpp"
+#include "game/core/StaticVariables.hpp"
+#include "game/level/AchievementHandler.hpp"
+#include "game/level/LevelData.hpp"
+#include "game/level/PlayerManager.hpp"
+#include "game/ui/UIHandler.hpp"
+
+#include <cmath>
+
+namespace game {
+
+namespace {
+/// The last level of the game; the all-gold check covers levels 1 to this.
+constexpr int kLastLevel = 24;
+
+eng::ChaseCamera* sceneChaseCamera(eng::Scene& scene) {
+    for (eng::GameObject* g : scene.allObjects())
+        if (auto* cam = g->getComponent<eng::ChaseCamera>()) return cam;
+    return nullptr;
+}
+} // namespace
+
+void GameManager::reflect(eng::TypeBuilder<GameManager>& t) {
+    t.field("mtext_timer", &GameManager::mtext_timer)
+        .field("mg_playerCarArray", &GameManager::mg_playerCarArray)
+        .field("mf_remainingTime", &GameManager::mf_remainingTime)
+        .field("mf_playTime", &GameManager::mf_playTime)
+        .field("mi_numberOfParkings", &GameManager::mi_numberOfParkings)
+        .field("mf_timeSetInitial", &GameManager::mf_timeSetInitial)
+        .field("checkPointText", &GameManager::checkPointText)
+        .field("mg_playerCarArrayTrailer", &GameManager::mg_playerCarArrayTrailer)
+        .field("mg_preLevelFailUI", &GameManager::mg_preLevelFailUI)
+        .method<&GameManager::DelayInGameStart>("DelayInGameStart")
+        .method<&GameManager::StartNextPath>("StartNextPath")
+        .method<&GameManager::LevelComplete>("LevelComplete")
+        .method<&GameManager::StarCheck>("StarCheck")
+        .method<&GameManager::LevelFail>("LevelFail");
+}
+
+std::string GameManager::FormatTimer(float seconds) {
+    const double minutes = std::floor(static_cast<double>(seconds) / 60.0);
+    const double rest = std::fmod(static_cast<double>(seconds), 60.0);
+    // Halves round away from zero; the seconds may read 60 just below a whole minute.
+    return fmt::format("{:.0f}:{:02.0f}", minutes, std::round(rest));
+}
+
+int GameManager::StarsForTimeLeft(float remaining, float initial) {
+    if (!(initial > 0.0f)) return 3; // a spot without a countdown cannot be graded down
+    const int p = static_cast<int>(100.0f * remaining / initial);
+    if (p <= 10) return 1;
+    if (p <= 60) return 2;
+    return 3;
+}
+
+int GameManager::StarsForPlayTime(float playTime) {
+    if (playTime <= 45.0f) return 3;
+    if (playTime <= 90.0f) return 2;
+    return 1;
+}
+
+void GameManager::awake() {
+    engine().time().timeScale = 1.0f;
+    if (!staticscript) staticscript = this;
+    StaticVariables::enum_GameState = e_GameState::None;
+}
+
+void GameManager::onDisable() {
+    if (staticscript.get() == this) staticscript.reset();
+}
+
+void GameManager::setTimerOf(std::size_t spot) {
+    const LevelData* level = script_levelData.get();
+    if (!level || level->enum_missionType != e_MissionType::TimerBased) return;
+    if (spot >= level->mf_timer.size()) {
+        eng::logError("Level {} has no countdown for parking spot {}", StaticVariables::sv_ilevelSelected, spot + 1);
+        return;
+    }
+    mf_remainingTime = level->mf_timer[spot];
+    mf_timeSetInitial = level->mf_timer[spot];
+}
+
+void GameManager::SetLevelData(eng::GameObject& levelObject) {
+    const int c = StaticVariables::sv_iselectedCar;
+    eng::GameObject* car = nullptr;
+    if (c >= 1 && static_cast<std::size_t>(c) <= mg_playerCarArray.size())
+        car = mg_playerCarArray[static_cast<std::size_t>(c - 1)].get();
+    if (!car) eng::logError("Car {} is not in this scene ({} cars)", c, mg_playerCarArray.size());
+
+    if (car) {
+        if (eng::ChaseCamera* cam = sceneChaseCamera(gameObject().scene() ? *gameObject().scene() : engine().scene()))
+            cam->setTarget(car);
+    }
+    mf_remainingTime = 0.0f;
+    mf_playTime = 0.0f;
+
+    auto* level = levelObject.getComponent<LevelData>();
+    script_levelData = level;
+    if (!level) {
+        eng::logError("Level object \"{}\" has no LevelData", levelObject.name());
+        return;
+    }
+
+    if (car) {
+        // Placed before it wakes, so its body starts at the level's start.
+        if (eng::Transform* start = level->mt_startPosition.get())
+            car->transform().setPositionAndRotation(start->position(), start->rotation());
+        car->setActive(true);
+    }
+
+    mi_numberOfParkings = level->mi_numberOfParkings;
+    mg_parkingSpots = level->mg_parkingPathArray;
+
+    switch (level->enum_missionType) {
+    case e_MissionType::Crash:
+        if (eng::Text* timer = mtext_timer.get())
+            if (eng::Transform* parent = timer->transform().parent()) parent->gameObject().setActive(false);
+        break;
+    case e_MissionType::TimerBased: setTimerOf(0); break;
+    default: eng::logError("Mission Type Not Set"); break;
+    }
+
+    if (car) {
+        currentCar = car->getComponent<eng::VehicleController>();
+        if (static_cast<std::size_t>(c) <= mg_playerCarArrayTrailer.size()) {
+            if (eng::GameObject* trailer = mg_playerCarArrayTrailer[static_cast<std::size_t>(c - 1)].get()) {
+                currentTrailerJoint = trailer->getComponentInChildren<eng::ConfigurableJoint>(true);
+                currentTrailerRigidBody = trailer->getComponentInChildren<eng::Rigidbody>(true);
+            }
+        }
+    }
+}
+
+eng::Sequence GameManager::DelayInGameStart(float _delay) {
+    co_await eng::wait(_delay);
+    StaticVariables::enum_GameState = e_GameState::Gameplay;
+    // The in-level music starts here once the game has a sound manager.
+}
+
+void GameManager::update() {
+    if (StaticVariables::enum_GameState != e_GameState::Gameplay) return;
+    const LevelData* level = script_levelData.get();
+    if (!level) return;
+    const float dt = engine().time().deltaTime;
+    switch (level->enum_missionType) {
+    case e_MissionType::TimerBased:
+        mf_remainingTime -= dt;
+        if (mf_remainingTime <= 0.0f) {
+            LevelFail(); // the display keeps its last text
+        } else if (eng::Text* timer = mtext_timer.get()) {
+            timer->text = FormatTimer(mf_remainingTime);
+        }
+        break;
+    case e_MissionType::Crash: mf_playTime += dt; break;
+    default: break;
+    }
+}
+
+bool GameManager::CheckIfParkingComplete() {
+    if (mi_numberOfParkings <= 0) return true;
+    eng::logInfo("Park number: {}", mi_numberOfParkings);
+    if (StaticVariables::enum_GameState != e_GameState::None) {
+        StaticVariables::enum_GameState = e_GameState::None;
+        StartNextPath();
+        eng::logInfo("Next Target");
+    }
+    return false;
+}
+
+void GameManager::StartNextPath() {
+    eng::logInfo("StartNextPath");
+    if (PlayerManager::staticscript) PlayerManager::staticscript->ResetParkingFlags();
+    const LevelData* level = script_levelData.get();
+    const int k = level ? level->mi_numberOfParkings - mi_numberOfParkings : 0;
+    auto spot = [&](int i) -> eng::GameObject* {
+        if (i < 0 || static_cast<std::size_t>(i) >= mg_parkingSpots.size()) return nullptr;
+        return mg_parkingSpots[static_cast<std::size_t>(i)].get();
+    };
+    if (eng::GameObject* done = spot(k - 1)) done->setActive(false);
+    if (k >= 0) setTimerOf(static_cast<std::size_t>(k));
+    if (eng::GameObject* next = spot(k)) next->setActive(true);
+    else eng::logError("Level {} has no parking spot {}", StaticVariables::sv_ilevelSelected, k + 1);
+    StaticVariables::enum_GameState = e_GameState::Gameplay;
+}
+
+void GameManager::LevelComplete() {
+    if (StaticVariables::enum_GameState != e_GameState::Gameplay) return;
+    StaticVariables::enum_GameState = e_GameState::LevelComplete;
+    const int L = StaticVariables::sv_ilevelSelected;
+    const LevelData* level = script_levelData.get();
+    const e_MissionType type = level ? level->enum_missionType : e_MissionType::None;
+
+    int stars = 0;
+    if (type == e_MissionType::TimerBased) stars = StarsForTimeLeft(mf_remainingTime, mf_timeSetInitial);
+    else if (type == e_MissionType::Crash) stars = StarsForPlayTime(mf_playTime);
+    if (stars > 0) {
+        if (UIHandler::staticscript) UIHandler::staticscript->LevelCompleteUI(stars);
+        StarCheck(stars);
+    }
+
+    auto& prefs = eng::prefs();
+    if (prefs.getInt(StaticVariables::sv_iprefLevels) <= L + 1) prefs.setInt(StaticVariables::sv_iprefLevels, L + 1);
+    // The next level's unlock flag (level L + 1 sits at position L).
+    if (SavedProgress::WriteFlag(StaticVariables::sv_LevelSelectionArray, L, '1')) prefs.save();
+
+    if (AchievementHandler* a = AchievementHandler::staticscript.get()) {
+        if (L == 3) a->ThirdLevelComplete();
+        else if (L == 12) a->TwelveLevelsComplete();
+        else if (L == kLastLevel) a->GameComplete();
+        bool allGold = true;
+        for (int n = 1; n <= kLastLevel && allGold; ++n) allGold = SavedProgress::ReadStars(n) == 3;
+        if (allGold) a->AllLevelsGoldMedal();
+    }
+}
+
+void GameManager::StarCheck(int _star) {
+    const int L = StaticVariables::sv_ilevelSelected;
+    if (SavedProgress::ReadStars(L) < _star) eng::prefs().setInt(SavedProgress::StarsKey(L), _star);
+}
+
+void GameManager::LevelFail() {
+    eng::logError("Show level fail");
+    // The in-level music stops here once the game has a sound manager.
+    StaticVariables::enum_GameState = e_GameState::LevelFail;
+    if (UIHandler::staticscript) UIHandler::staticscript->LevelFailUI();
+}
+
+} // namespace game

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/reflect/TypeRegistry.hpp"
+#include "engine/runtime/Sequence.hpp"
+#include "engine/scene/Component.hpp"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+class Text;
+class Rigidbody;
+class ConfigurableJoint;
+class VehicleController;
+} // namespace eng
+
+namespace game {
+
+class LevelData;
+
+/// The life of one level: places the chosen car at the level's start, runs the countdown
+/// of the current parking spot, moves from spot to spot, and ends the level in a win
+/// (graded with one to three stars, progress stored) or a loss.
+class GameManager : public eng::Component {
+public:
+    static inline eng::Ref<GameManager> staticscript;
+
+    eng::Ref<eng::Text> mtext_timer; ///< its parent is the whole timer display
+    std::vector<eng::Ref<eng::GameObject>> mg_playerCarArray; ///< entry c - 1 is car c
+    float mf_remainingTime = 0.0f;
+    float mf_playTime = 0.0f;
+    std::int32_t mi_numberOfParkings = 0; ///< spots still to complete
+    std::vector<eng::Ref<eng::GameObject>> mg_parkingSpots;
+    float mf_timeSetInitial = 0.0f;
+    eng::Ref<eng::GameObject> checkPointText;
+    std::vector<eng::Ref<eng::GameObject>> mg_playerCarArrayTrailer; ///< per car, may be empty
+    eng::Ref<eng::Rigidbody> currentTrailerRigidBody;
+    eng::Ref<LevelData> script_levelData;
+    eng::Ref<eng::VehicleController> currentCar;
+    eng::Ref<eng::ConfigurableJoint> currentTrailerJoint;
+    eng::Ref<eng::GameObject> mg_preLevelFailUI; ///< the pop-up shown after a crash
+
+    void SetLevelData(eng::GameObject& level);
+    eng::Sequence DelayInGameStart(float _delay);
+    bool CheckIfParkingComplete();
+    void StartNextPath();
+    void LevelComplete();
+    void StarCheck(int _star);
+    void LevelFail();
+
+    /// The countdown's text: whole minutes, then the seconds rounded and padded to two
+    /// digits ("1:15"); 119.6 s reads "1:60", as the display always has.
+    static std::string FormatTimer(float seconds);
+    /// Stars for the share of the last spot's countdown left (timed levels).
+    static int StarsForTimeLeft(float remaining, float initial);
+    /// Stars for the time a crash level took.
+    static int StarsForPlayTime(float playTime);
+
+    void awake() override;
+    void update() override;
+    void onDisable() override;
+
+    static void reflect(eng::TypeBuilder<GameManager>& t);
+
+private:
+    void setTimerOf(std::size_t spot);
+};
+
+} // namespace game

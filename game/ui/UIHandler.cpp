@@ -1,0 +1,144 @@
+#include "game/ui/UIHandler.hpp"
+
+#include "engine/runtime/Log.hpp"
+#include "engine/services/PreferenceModule.hpp"
+#include "engine/tween/Tween.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/core/StaticVariables.hpp"
+#include "game/level/GameManager.hpp"
+#include "game/level/PlayerManager.hpp"
+
+#include <cmath>
+
+namespace game {
+
+void UIHandler::reflect(eng::TypeBuilder<UIHandler>& t) {
+    t.field("mg_playArea", &UIHandler::mg_playArea)
+        .field("mg_levelFailUI", &UIHandler::mg_levelFailUI)
+        .field("mg_levelCompleteUI", &UIHandler::mg_levelCompleteUI)
+        .field("mg_pauseUI", &UIHandler::mg_pauseUI)
+        .field("mg_parkBetterUI", &UIHandler::mg_parkBetterUI)
+        .field("mtext_warningText", &UIHandler::mtext_warningText)
+        .field("mtext_cashEarned", &UIHandler::mtext_cashEarned)
+        .field("mtext_playerMoney", &UIHandler::mtext_playerMoney)
+        .method<&UIHandler::LevelCompleteUI>("LevelCompleteUI")
+        .method<&UIHandler::LevelFailUI>("LevelFailUI")
+        .method<&UIHandler::ParkBetterMessageIn>("ParkBetterMessageIn")
+        .method<&UIHandler::ParkBetterMessageOut>("ParkBetterMessageOut")
+        .method<&UIHandler::ShowCashText>("ShowCashText")
+        .method<&UIHandler::UpdateCashText>("UpdateCashText")
+        .method<&UIHandler::PauseUI>("PauseUI")
+        .method<&UIHandler::ResumeUI>("ResumeUI")
+        .method<&UIHandler::PauseFalseDelay>("PauseFalseDelay")
+        .method<&UIHandler::ControlTrueDelay>("ControlTrueDelay")
+        .method<&UIHandler::LevelFailDelay>("LevelFailDelay");
+}
+
+int UIHandler::CoinAward(int level, int stars) {
+    static constexpr float kRate[] = {125.0f, 275.0f, 425.0f};
+    if (stars < 1 || stars > 3) return 0;
+    return static_cast<int>(static_cast<float>(level) * kRate[stars - 1]) + 500;
+}
+
+void UIHandler::onEnable() {
+    if (!staticscript) staticscript = this;
+}
+
+void UIHandler::onDisable() {
+    if (staticscript.get() == this) staticscript.reset();
+}
+
+void UIHandler::LevelCompleteUI(int _starValue) {
+    if (PlayerManager::staticscript) PlayerManager::staticscript->StopCar();
+    if (mg_playArea) mg_playArea->setActive(false);
+    if (mg_levelCompleteUI) mg_levelCompleteUI->setActive(true);
+    if (_starValue >= 1 && _starValue <= 3) _cashValue = CoinAward(StaticVariables::sv_ilevelSelected, _starValue);
+    // Paid at once, before any animation: leaving the scene early keeps the coins.
+    auto& prefs = eng::prefs();
+    prefs.setInt(StaticVariables::sv_iprefMoneyEarned, prefs.getInt(StaticVariables::sv_iprefMoneyEarned) + _cashValue);
+    CashTextTween(_cashValue);
+    startSequence(LevelWinDelay(_starValue, kResultShowDelay));
+}
+
+void UIHandler::CashTextTween(int _value) {
+    eng::tween::value(*this, 0.0f, static_cast<float>(_value), 0.5f)
+        .setDelay(3.0f)
+        .setEase(eng::Ease::Linear)
+        .onUpdate([self = eng::Ref<UIHandler>(this)](float v) {
+            if (self) self->ShowCashText(static_cast<int>(std::lround(v)));
+        });
+}
+
+void UIHandler::ShowCashText(int _value) {
+    eng::logInfo("earning");
+    if (mtext_cashEarned) mtext_cashEarned->text = std::to_string(_value);
+    UpdateCashText();
+}
+
+void UIHandler::UpdateCashText() {
+    if (mtext_playerMoney) mtext_playerMoney->text = std::to_string(eng::prefs().getInt(StaticVariables::sv_iprefMoneyEarned));
+}
+
+void UIHandler::LevelFailUI() {
+    if (GameManager* gm = GameManager::staticscript.get())
+        if (gm->mg_preLevelFailUI) gm->mg_preLevelFailUI->setActive(false);
+    if (mg_levelFailUI) mg_levelFailUI->setActive(true);
+    startSequence(LevelFailDelay(kResultShowDelay));
+}
+
+// Pausing takes only the controls away (the caller stops the car): the countdown keeps
+// running behind the pause panel.
+void UIHandler::PauseUI() {
+    if (mg_playArea) mg_playArea->setActive(false);
+    if (mg_pauseUI) mg_pauseUI->setActive(true);
+    // The pause panel's fade and slide-in, and hiding the level's help image, join here
+    // once the panel and the help image have their components.
+}
+
+void UIHandler::ResumeUI() {
+    eng::logInfo("ui resume");
+    // Steps still pending from an earlier resume are not cancelled by a new pause.
+    startSequence(PauseFalseDelay(1.0f));
+    startSequence(ControlTrueDelay(1.25f));
+}
+
+eng::Sequence UIHandler::PauseFalseDelay(float _delay) {
+    co_await eng::wait(_delay);
+    if (mg_pauseUI) mg_pauseUI->setActive(false);
+}
+
+eng::Sequence UIHandler::ControlTrueDelay(float _delay) {
+    co_await eng::wait(_delay);
+    if (mg_playArea) mg_playArea->setActive(true);
+}
+
+// The result panels' sounds, backdrop fades, slides and medals play from these once the
+// sound manager and the panels' own motions are part of the scene.
+eng::Sequence UIHandler::LevelWinDelay(int _starValue, float _delay) {
+    co_await eng::wait(_delay);
+    eng::logInfo("Level won with {} stars", _starValue);
+}
+
+eng::Sequence UIHandler::LevelFailDelay(float _delay) {
+    co_await eng::wait(_delay);
+    eng::logInfo("Level lost");
+}
+
+void UIHandler::ParkBetterMessageIn(std::string _warning) {
+    if (mtext_warningText) mtext_warningText->text = _warning;
+    eng::GameObject* popup = mg_parkBetterUI.get();
+    if (!popup) return;
+    eng::Tweens* tweens = eng::Tweens::current();
+    // A message already showing only changes its text; its timing stays.
+    if (!tweens || tweens->isTweening(*popup)) return;
+    eng::tween::scale(popup->transform(), glm::vec3(1.0f), 0.25f)
+        .setEase(eng::Ease::Linear)
+        .onComplete(*this, "ParkBetterMessageOut");
+}
+
+void UIHandler::ParkBetterMessageOut() {
+    if (eng::GameObject* popup = mg_parkBetterUI.get())
+        eng::tween::scale(popup->transform(), glm::vec3(0.0f), 0.25f).setDelay(3.0f).setEase(eng::Ease::Linear);
+}
+
+} // namespace game

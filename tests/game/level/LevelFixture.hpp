@@ -1,0 +1,78 @@
+#pragma once
+
+// A small gameplay world built in code: physics, tweens and a preference store in a
+// fresh temporary folder, with the game's state back at its initial values.
+
+#include "engine/io/Content.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/reflect/TypeRegistry.hpp"
+#include "engine/runtime/Engine.hpp"
+#include "engine/runtime/EngineSetup.hpp"
+#include "engine/runtime/Log.hpp"
+#include "engine/services/PreferenceModule.hpp"
+#include "game/Register.hpp"
+#include "game/core/StaticVariables.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace leveltest {
+
+class LevelFixture : public ::testing::Test {
+protected:
+    static constexpr int kParkingZoneLayer = 9;
+
+    void SetUp() override {
+        eng::registerEngineTypes(eng::TypeRegistry::global());
+        game::registerAll(eng::TypeRegistry::global());
+        game::StaticVariables::reset();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() /
+              (std::string("parkade-level-") + info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        e.addModule<eng::PreferenceModule>((dir / "prefs.dat").string());
+        eng::installPhysics(e, {});
+        eng::installTween(e, {});
+        e.content().setLayerName(8, "Player");
+        e.content().setLayerName(kParkingZoneLayer, "ParkingZone");
+        e.resetScene();
+    }
+    void TearDown() override {
+        game::StaticVariables::reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    /// Runs frames of 1/50 s (one physics step each) for `seconds` of game time.
+    void run(float seconds) {
+        const int n = static_cast<int>(seconds * 50.0f + 0.5f);
+        for (int i = 0; i < n; ++i) e.frame(0.02);
+    }
+
+    eng::GameObject& box(const std::string& name, glm::vec3 pos, glm::vec3 size, bool trigger,
+                         eng::Transform* parent = nullptr) {
+        eng::GameObject& g = e.scene().createObject(name, parent);
+        g.transform().setPosition(pos);
+        auto& b = g.addComponent<eng::BoxCollider>();
+        b.setSize(size);
+        b.setIsTrigger(trigger);
+        return g;
+    }
+
+    /// A kinematic body tagged "Player" that tests move by hand.
+    eng::GameObject& playerBody(const std::string& name, glm::vec3 pos) {
+        eng::GameObject& g = box(name, pos, {1.8f, 1.0f, 4.0f}, false);
+        g.setTag("Player");
+        g.setLayer(8);
+        g.addComponent<eng::Rigidbody>().setIsKinematic(true);
+        return g;
+    }
+
+    std::filesystem::path dir;
+    eng::Engine e;
+};
+
+} // namespace leveltest
