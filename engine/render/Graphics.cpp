@@ -50,16 +50,6 @@ void pinLibrariesLoadedSince(const std::set<std::string>& before) {
 }
 #endif
 
-// Components whose type overrides onGui, in hierarchy order.
-void runGuiHooks(Engine& engine) {
-    for (Scene* scene : {&engine.persistentScene(), &engine.scene()})
-        for (GameObject* obj : scene->allObjects()) {
-            if (!obj->activeInHierarchy()) continue;
-            for (const auto& c : obj->components())
-                if (c->type() && (c->type()->hooks & kHookGui) && c->isActiveAndEnabled()) c->onGui();
-        }
-}
-
 class GraphicsImpl;
 
 class RenderModule final : public Module {
@@ -200,7 +190,7 @@ public:
 
 private:
     void draw() {
-        runGuiHooks(engine_);
+        engine_.runGuiHooks();
         renderer_->renderFrame(engine_);
     }
 

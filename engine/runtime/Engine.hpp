@@ -102,6 +102,10 @@ public:
     /// Destroys at the end of this frame (or after `delay` seconds of game time).
     void destroy(GameObject& obj, float delay = 0.0f);
 
+    /// Runs every enabled component's immediate-mode GUI hook; the renderer calls it once
+    /// per frame it draws (a run without graphics draws none).
+    void runGuiHooks() { runHookList(3); }
+
     // ---- internals for components -------------------------------------------------
     void registerHooks(Component& c);
     void unregisterHooks(Component& c);

@@ -132,7 +132,10 @@ glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld());
 
 // ---- world pose -------------------------------------------------------------------------
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+glm::vec3 Transform::position() const {
+    // A root's world position is its local one: no matrix to rebuild.
+    return parent_ ? glm::vec3(localToWorld()[3]) : localPosition_;
+}
 
 glm::quat Transform::rotation() const {
     glm::quat q = localRotation_;
