@@ -53,7 +53,7 @@ const char* kUiFrag =
 struct Instance {
     float model[16];
     float color[4];
-    float spec[4];
+    float specular[4];
     float uv[4];
 };
 static_assert(sizeof(Instance) == 28 * sizeof(float));
@@ -316,10 +316,10 @@ struct Renderer::Impl {
         in.color[1] = m.color.g;
         in.color[2] = m.color.b;
         in.color[3] = m.color.a;
-        in.spec[0] = m.specColor.r;
-        in.spec[1] = m.specColor.g;
-        in.spec[2] = m.specColor.b;
-        in.spec[3] = m.shininess;
+        in.specular[0] = m.specColor.r;
+        in.specular[1] = m.specColor.g;
+        in.specular[2] = m.specColor.b;
+        in.specular[3] = m.shininess;
         in.uv[0] = m.textureOffset.x;
         in.uv[1] = m.textureOffset.y;
         in.uv[2] = m.textureScale.x;

@@ -42,9 +42,9 @@ void main() {
         float diffuse = max(dot(n, l), 0.0);
         vec3 v = normalize(uCameraPos - world.xyz);
         vec3 h = normalize(l + v);
-        float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), max(iSpec.a, 1.0)) : 0.0;
+        float highlight = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), max(iSpec.a, 1.0)) : 0.0;
         vLight = uAmbient + uLightColor * diffuse;
-        vSpecular = iSpec.rgb * uLightColor * spec;
+        vSpecular = iSpec.rgb * uLightColor * highlight;
     }
     gl_Position = uViewProj * world;
 }
