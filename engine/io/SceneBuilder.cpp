@@ -18,7 +18,7 @@ struct SceneBuilder::Ctx final : LoadContext {
     Transform* base;
     explicit Ctx(SceneBuilder& sb, Transform* docBase) : b(sb), base(docBase) {}
     void deferRef(std::string path, std::function<void(GameObject&)> assign) override {
-        b.refs_.push_back({std::move(path), base, std::move(assign), where()});
+        b.refs_.push_back({std::move(path), base, std::move(assign), where(), b.curOwner_, b.curField_});
     }
     std::string where() const {
         std::string w = b.curFile_ + ": " + (b.curObject_.empty() ? "(scene)" : b.curObject_);
@@ -200,7 +200,12 @@ void SceneBuilder::applyComponent(GameObject& g, const Json& c, Transform* docBa
         }
         const auto* f = info->fields.find(it.key());
         if (!f) ctx.fail("unknown field");
+        // An instance that sets a field again replaces what its prefab wrote, references
+        // included: the old ones point into storage the new value no longer uses.
+        std::erase_if(refs_, [&](const DeferredRef& r) { return r.owner == comp && r.field == it.key(); });
+        curOwner_ = comp;
         f->read(*comp, it.value(), ctx);
+        curOwner_ = nullptr;
     }
     curField_.clear();
     curComponent_.clear();

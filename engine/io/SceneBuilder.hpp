@@ -46,6 +46,8 @@ private:
         Transform* base; // nullptr: scene roots
         std::function<void(GameObject&)> assign;
         std::string where;
+        const Component* owner; // the component and field it writes into
+        std::string field;
     };
     GameObject& buildObject(const Json& j, Transform* parent, Transform* docBase, const std::string& file, int depth,
                             bool isDocRoot);
@@ -63,6 +65,7 @@ private:
     std::vector<DeferredRef> refs_;
     // Where we are, for messages.
     std::string curFile_, curObject_, curComponent_, curField_;
+    const Component* curOwner_ = nullptr;
 };
 
 } // namespace eng

@@ -111,6 +111,19 @@ TEST(SceneFile, PrefabsInstantiateWithOverridesAndOwnReferences) {
     EXPECT_EQ(e.instantiate("NoSuchPrefab"), nullptr);
 }
 
+TEST(SceneFile, AnInstanceCanOverrideAListOfReferencesWithALongerOne) {
+    registerTypes();
+    auto content = eng::Content::inMemory();
+    content->addPrefab("Route", eng::Json::parse(R"({"name":"Route","components":[{"type":"Everything","objs":["A","B"]}],
+        "children":[{"name":"A"},{"name":"B"},{"name":"C"}]})"));
+    eng::Engine e(content);
+    ASSERT_TRUE(e.loadSceneFromJson(R"({"objects":[{"name":"Goal"},
+      {"prefab":"Route","components":[{"type":"Everything","objs":["/Goal","/Goal","/Goal"]}]}]})"));
+    auto* ev = e.find("Route")->getComponent<Everything>();
+    ASSERT_EQ(ev->objs.size(), 3u);
+    for (auto& r : ev->objs) EXPECT_EQ(r.get(), e.find("Goal"));
+}
+
 struct BadCase {
     const char* name;
     const char* json;
