@@ -90,6 +90,8 @@ void GameManager::setTimerOf(std::size_t spot) {
     }
     mf_remainingTime = level->mf_timer[spot];
     mf_timeSetInitial = level->mf_timer[spot];
+    // The spot's full countdown shows from the moment it is loaded, not "0:00" until play.
+    if (eng::Text* timer = mtext_timer.get()) timer->text = FormatTimer(mf_remainingTime);
 }
 
 void GameManager::SetLevelData(eng::GameObject& levelObject) {

@@ -177,6 +177,7 @@ TEST_F(GameManagerTest, SetUpActivatesOnlyTheSelectedLevelAndPlacesTheCarAtItsSt
     EXPECT_FLOAT_EQ(gm->mf_remainingTime, 75.0f);
     EXPECT_FLOAT_EQ(gm->mf_timeSetInitial, 75.0f);
     EXPECT_EQ(SV::enum_GameState, e_GameState::None);
+    EXPECT_EQ(timer->text, "1:15"); // the loaded countdown shows before play starts
 
     // Nothing counts down before the level starts; the start waits its delay.
     gm->startSequence(gm->DelayInGameStart(3.0f));
