@@ -1,5 +1,7 @@
 #include "app/App.hpp"
 
+#include "app/Autopilot.hpp"
+
 #include "engine/io/Content.hpp"
 #include "engine/io/SceneBuilder.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
@@ -37,8 +39,9 @@ bool parseSize(const std::string& s, int& w, int& h) {
     return w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
 }
 
-eng::ScriptHooks makeHooks(eng::Graphics** graphics) {
+eng::ScriptHooks makeHooks(eng::Graphics** graphics, Autopilot* autopilot) {
     eng::ScriptHooks h;
+    h.autopilot = [autopilot](bool on) { autopilot->setEnabled(on); };
     h.gameState = [] { return std::string(game::toString(game::StaticVariables::enum_GameState)); };
     h.screenshot = [graphics](const std::string& file) {
         if (!*graphics) {
@@ -169,6 +172,25 @@ int run(int argc, char** argv) {
         return errors == 0 ? 0 : 1;
     }
 
+    // A bench run plays one level by autopilot on a throwaway save, as fast as it can.
+    const bool bench = o.benchLevel > 0;
+    std::filesystem::path benchPrefs;
+    if (bench) {
+        o.headless = true;
+        o.scene = "Game_Theme_1";
+        o.level = o.benchLevel;
+        if (o.car <= 0) o.car = 1;
+        o.script.clear();
+        if (o.prefs.empty()) {
+            // A folder of its own, so the store's backup copy goes with it.
+            benchPrefs = std::filesystem::temp_directory_path() /
+                         fmt::format("parkade-bench-{}", std::chrono::steady_clock::now().time_since_epoch().count());
+            std::error_code ec;
+            std::filesystem::create_directories(benchPrefs, ec);
+            o.prefs = (benchPrefs / "prefs.dat").string();
+        }
+    }
+
     std::unique_ptr<eng::ScriptRunner> script;
     if (!o.script.empty()) {
         std::string err;
@@ -233,10 +255,46 @@ int run(int argc, char** argv) {
     }
     if (o.car > 0) game::StaticVariables::sv_iselectedCar = o.car;
 
+    Autopilot autopilot;
+    if (o.demo || bench) autopilot.setEnabled(true);
     eng::Graphics* graphicsPtr = graphics.get();
     if (script) {
-        script->setHooks(makeHooks(&graphicsPtr));
+        script->setHooks(makeHooks(&graphicsPtr, &autopilot));
         script->applyPreamble();
+    }
+
+    if (bench) {
+        // The tutorial is a one-time page for people; the bench plays the level itself.
+        eng::prefs().setInt(game::StaticVariables::sv_ipreftutorial, 1);
+        engine.loadScene(firstScene);
+        engine.frame(0.0);
+        const auto wallStart = std::chrono::steady_clock::now();
+        long frames = 0;
+        constexpr double kBenchLimit = 600.0; // simulated seconds before giving up
+        auto state = [] { return game::StaticVariables::enum_GameState; };
+        while (state() != game::e_GameState::LevelComplete && state() != game::e_GameState::LevelFail &&
+               engine.time().unscaledTime < kBenchLimit && !engine.quitRequested()) {
+            autopilot.tick(engine);
+            engine.frame(kHeadlessFrame);
+            ++frames;
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double sim = engine.time().unscaledTime;
+        const bool won = state() == game::e_GameState::LevelComplete;
+        fmt::print("level {}: {} after {:.2f} s simulated ({} frames) in {:.3f} s of wall time\n", o.benchLevel,
+                   won ? "won" : (state() == game::e_GameState::LevelFail ? "lost" : "not finished"), sim, frames, wall);
+        fmt::print("{:.3f} ms per simulated second, {:.1f} us per frame: {:.0f}x real time\n",
+                   sim > 0 ? 1000.0 * wall / sim : 0.0, frames > 0 ? 1e6 * wall / static_cast<double>(frames) : 0.0,
+                   wall > 0 ? sim / wall : 0.0);
+        eng::logInfo("bench level {}: {} in {:.2f} s simulated, {:.3f} s wall", o.benchLevel, won ? "won" : "not won", sim, wall);
+        enginePtr.reset();
+        graphics.reset();
+        eng::Log::shutdown();
+        if (!benchPrefs.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(benchPrefs, ec);
+        }
+        return won ? 0 : 1;
     }
 
     engine.loadScene(firstScene);
@@ -269,6 +327,7 @@ int run(int argc, char** argv) {
             last = now;
             dt = std::min(dt, 0.25);
         }
+        autopilot.tick(engine);
         engine.frame(dt);
         if (!shotTaken && engine.time().unscaledTime >= o.screenshotAt) {
             shotTaken = true;

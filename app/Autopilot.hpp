@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/scene/Object.hpp"
+
+#include <glm/vec2.hpp>
+
+#include <vector>
+
+namespace eng {
+class Engine;
+class GameObject;
+class VehicleController;
+} // namespace eng
+
+namespace app {
+
+/// A computer player for the demo, the bench run and the scenario tests. It plays like a
+/// person would: it only works the car's pedals and steering and the gear toggles of the
+/// HUD. Each spot it plans a smooth line through the open gates of the route into the
+/// bay, follows it, stops square in the bay and engages the park gear; if the park check
+/// turns it down it backs out and tries again. A tutorial page on the way is read and
+/// closed with taps on its OK button, as a new player would.
+///
+/// Call tick() once per frame, before the engine's frame.
+class Autopilot {
+public:
+    void setEnabled(bool on);
+    bool enabled() const { return enabled_; }
+    void tick(eng::Engine& engine);
+
+private:
+    enum class Phase { Plan, Drive, Settle, Parking, Backing };
+    struct Pose {
+        glm::vec2 p;
+        glm::vec2 dir;
+    };
+
+    void release();
+    void plan(const eng::VehicleController& car, eng::GameObject& spot);
+    void drive(eng::VehicleController& car, float dt);
+    /// Backs toward backTarget_; true once the backing is over (a gate passed, the point
+    /// reached or the time up).
+    bool back(eng::VehicleController& car, double now);
+    /// The first gate of the spot's route not yet passed, if any.
+    static const eng::GameObject* openGate(eng::GameObject& spot, std::size_t* left);
+    void startBacking(eng::Engine& engine, eng::VehicleController& car, eng::GameObject& spot, double now);
+    void setPedals(eng::VehicleController& car, float targetSpeed, float steer);
+    static bool selectGear(eng::Engine& engine, int gear);
+    void readTutorial(eng::Engine& engine, double now);
+
+    bool enabled_ = false;
+    Phase phase_ = Phase::Plan;
+    eng::Ref<eng::VehicleController> car_;
+    eng::ObjectId spot_{};
+    std::size_t gatesLeft_ = 0;
+    std::vector<glm::vec2> path_;
+    std::vector<float> along_; ///< distance along the path at each point
+    std::size_t nearest_ = 0;
+    Pose bay_{};
+    double phaseStart_ = 0.0;
+    double lastMoving_ = 0.0;
+    int attempts_ = 0;
+    int backings_ = 0; ///< backing manoeuvres for gates on this spot
+    double nextTap_ = 0.0;
+    glm::vec2 backTarget_{};
+    bool backToGate_ = false;
+    bool fingerDown_ = false;
+    glm::vec2 tapAt_{};
+};
+
+} // namespace app
