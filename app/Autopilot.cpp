@@ -70,6 +70,24 @@ float wheelbaseOf(const eng::VehicleController& car) {
     return front > back + 0.5f ? front - back : 2.7f;
 }
 
+/// The car's pose on the ground plane: centre, heading, right, wheelbase and rear axle.
+struct GroundPose {
+    glm::vec2 pos, fwd, right;
+    float wb;
+    glm::vec2 rear;
+};
+
+GroundPose groundPose(const eng::VehicleController& car) {
+    const eng::Transform& ct = car.transform();
+    GroundPose g;
+    g.pos = flat(ct.position());
+    g.fwd = unit(flat(ct.forward()), {0, 1});
+    g.right = unit(flat(ct.right()), {1, 0});
+    g.wb = wheelbaseOf(car);
+    g.rear = g.pos - g.fwd * (0.5f * g.wb);
+    return g;
+}
+
 /// The steering lock the controller allows at this speed, in degrees.
 float steerLimit(const eng::VehicleController& car) {
     const float t = std::clamp(std::abs(car.speed()) / std::max(0.1f, car.steerFalloffSpeed), 0.0f, 1.0f);
@@ -192,12 +210,7 @@ void Autopilot::setPedals(eng::VehicleController& car, float targetSpeed, float 
 }
 
 void Autopilot::drive(eng::VehicleController& car, float) {
-    const eng::Transform& ct = car.transform();
-    const glm::vec2 pos = flat(ct.position());
-    const glm::vec2 fwd = unit(flat(ct.forward()), {0, 1});
-    const glm::vec2 right = unit(flat(ct.right()), {1, 0});
-    const float wb = wheelbaseOf(car);
-    const glm::vec2 rear = pos - fwd * (0.5f * wb);
+    const auto [pos, fwd, right, wb, rear] = groundPose(car);
 
     // Where the car is along the line (searching ahead only, so loops are not skipped).
     float best = 1e30f;
@@ -280,12 +293,7 @@ void Autopilot::startBacking(eng::Engine& engine, eng::VehicleController& car, e
 }
 
 bool Autopilot::back(eng::VehicleController& car, double now) {
-    const eng::Transform& ct = car.transform();
-    const glm::vec2 pos = flat(ct.position());
-    const glm::vec2 fwd = unit(flat(ct.forward()), {0, 1});
-    const glm::vec2 right = unit(flat(ct.right()), {1, 0});
-    const float wb = wheelbaseOf(car);
-    const glm::vec2 rear = pos - fwd * (0.5f * wb);
+    const auto [pos, fwd, right, wb, rear] = groundPose(car);
     const glm::vec2 to = backTarget_ - rear;
     // Backing up, the car still bends toward the side the wheels point to.
     const float alpha = std::atan2(glm::dot(to, right), glm::dot(to, -fwd));
