@@ -252,6 +252,8 @@ int run(int argc, char** argv) {
     if (o.level > 0) {
         game::StaticVariables::sv_ilevelSelected = o.level;
         game::StaticVariables::sv_iThemeNumber = 1;
+        // As if the level had been picked on the level-selection screen: in-level buttons work.
+        game::StaticVariables::enum_MenuState = game::e_MenuState::LevelSelection;
     }
     if (o.car > 0) game::StaticVariables::sv_iselectedCar = o.car;
 

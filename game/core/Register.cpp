@@ -1,6 +1,9 @@
 #include "game/Register.hpp"
 
+#include "game/core/DontDestroyOnLoad.hpp"
+#include "game/core/LoadingPage.hpp"
 #include "game/core/StaticVariables.hpp"
+#include "game/core/UIInputHandler.hpp"
 #include "game/core/XMLMenu.hpp"
 
 namespace game {
@@ -15,6 +18,9 @@ void registerCore(eng::TypeRegistry& types) {
                                         {"GamePlay", 4}, {"DailyBonus", 5}});
     eng::EnumTable<e_MissionType>::set({{"None", 0}, {"TimerBased", 1}, {"Crash", 2}});
     types.add<XMLMenu>("XMLMenu");
+    types.add<LoadingPage>("LoadingPage");
+    types.add<DontDestroyOnLoad>("DontDestroyOnLoad");
+    types.add<UIInputHandler>("UIInputHandler");
 }
 
 } // namespace game

@@ -8,7 +8,10 @@
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/Log.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UiTweens.hpp"
+#include "engine/vehicle/ChaseCameraAutoFollow.hpp"
 #include "engine/vehicle/ChaseCamera.hpp"
 #include "engine/vehicle/VehicleController.hpp"
 #include "game/core/SavedProgress.hpp"
@@ -16,6 +19,7 @@
 #include "game/level/AchievementHandler.hpp"
 #include "game/level/LevelData.hpp"
 #include "game/level/PlayerManager.hpp"
+#include "game/level/SavePointHandler.hpp"
 #include "game/ui/UIHandler.hpp"
 
 #include <cmath>
@@ -43,6 +47,25 @@ void GameManager::reflect(eng::TypeBuilder<GameManager>& t) {
         .field("checkPointText", &GameManager::checkPointText)
         .field("mg_playerCarArrayTrailer", &GameManager::mg_playerCarArrayTrailer)
         .field("mg_preLevelFailUI", &GameManager::mg_preLevelFailUI)
+        .field("fadeImage", &GameManager::fadeImage)
+        .field("helpImage", &GameManager::helpImage)
+        .field("fadeImageRetry", &GameManager::fadeImageRetry)
+        .field("handHelp", &GameManager::handHelp)
+        .field("checkLevelFailVideo", &GameManager::checkLevelFailVideo)
+        .field("Watch_Video", &GameManager::Watch_Video)
+        .field("Resume_Text", &GameManager::Resume_Text)
+        .method<&GameManager::PreLevelFail>("PreLevelFail")
+        .method<&GameManager::PreLevelFailUI>("PreLevelFailUI")
+        .method<&GameManager::PreLevelFailUIOFF>("PreLevelFailUIOFF")
+        .method<&GameManager::RewardVideoAndGo>("RewardVideoAndGo")
+        .method<&GameManager::WatchVideoToResumePreFail>("WatchVideoToResumePreFail")
+        .method<&GameManager::UndoingResets>("UndoingResets")
+        .method<&GameManager::ResettingTrailers>("ResettingTrailers")
+        .method<&GameManager::FadeRetryImageOn>("FadeRetryImageOn")
+        .method<&GameManager::FadeRetryImageOff>("FadeRetryImageOff")
+        .method<&GameManager::DeactivateRetryFadeImage>("DeactivateRetryFadeImage")
+        .method<&GameManager::ShowHandHelp>("ShowHandHelp")
+        .method<&GameManager::HideHandHelp>("HideHandHelp")
         .method<&GameManager::DelayInGameStart>("DelayInGameStart")
         .method<&GameManager::StartNextPath>("StartNextPath")
         .method<&GameManager::LevelComplete>("LevelComplete")
@@ -75,6 +98,54 @@ void GameManager::awake() {
     engine().time().timeScale = 1.0f;
     if (!staticscript) staticscript = this;
     StaticVariables::enum_GameState = e_GameState::None;
+
+    // The scene-entry presentation: fade, camera hand-over, and the help picture.
+    if (eng::Image* fade = fadeImage.get()) {
+        fade->setEnabled(true);
+        startSequence(FadeInOut());
+    }
+    startSequence(CameraHandOver());
+    auto& prefs = eng::prefs();
+    if (prefs.getInt(StaticVariables::sv_helpShow) == 1) {
+        prefs.setInt(StaticVariables::sv_helpShow, 1);
+        startSequence(HelpSequence());
+    } else if (eng::Image* help = helpImage.get()) {
+        help->setEnabled(false);
+    }
+}
+
+eng::Sequence GameManager::FadeInOut() {
+    co_await eng::nextFrame();
+    if (eng::Image* fade = fadeImage.get()) eng::tween::alpha(*fade, 1.0f, 0.5f);
+    co_await eng::wait(0.6f);
+    if (eng::Image* fade = fadeImage.get()) eng::tween::alpha(*fade, 0.0f, 1.0f);
+}
+
+eng::Sequence GameManager::CameraHandOver() {
+    co_await eng::wait(5.0f);
+    if (eng::GameObject* rig = engine().find("Car Camera Rig"))
+        if (auto* follow = rig->getComponent<eng::ChaseCameraAutoFollow>()) follow->setEnabled(false);
+}
+
+eng::Sequence GameManager::HelpSequence() {
+    co_await eng::wait(2.0f);
+    eng::logInfo("show help here");
+    if (eng::Image* help = helpImage.get()) {
+        help->setEnabled(true);
+        eng::tween::alpha(*help, 1.0f, 0.5f);
+    }
+    co_await eng::wait(3.0f);
+    if (eng::Image* help = helpImage.get()) eng::tween::alpha(*help, 0.0f, 0.5f);
+    ShowHandHelp();
+}
+
+void GameManager::ShowHandHelp() {
+    if (handHelp) handHelp->setActive(true);
+    invoke(&GameManager::HideHandHelp, 5.0f);
+}
+
+void GameManager::HideHandHelp() {
+    if (handHelp) handHelp->setActive(false);
 }
 
 void GameManager::onDisable() {
@@ -237,6 +308,110 @@ void GameManager::LevelFail() {
     // The in-level music stops here once the game has a sound manager.
     StaticVariables::enum_GameState = e_GameState::LevelFail;
     if (UIHandler::staticscript) UIHandler::staticscript->LevelFailUI();
+}
+
+// ---- crashes ------------------------------------------------------------------------
+
+void GameManager::PreLevelFail() {
+    if (StaticVariables::enum_GameState != e_GameState::Gameplay) return;
+    eng::logInfo("pre game fail");
+    PreLevelFailUI();
+}
+
+void GameManager::PreLevelFailUI() {
+    if (mg_preLevelFailUI) mg_preLevelFailUI->setActive(true);
+    checkLevelFailVideo = true;
+    invoke(&GameManager::RewardVideoAndGo, 1.0f);
+    if (Watch_Video) Watch_Video->setActive(false);
+    if (Resume_Text) Resume_Text->setActive(true);
+}
+
+void GameManager::PreLevelFailUIOFF() {
+    eng::logInfo("prelevefailui off");
+    if (mg_preLevelFailUI) mg_preLevelFailUI->setActive(false);
+}
+
+void GameManager::RewardVideoAndGo() {
+    // A level that ended in the second since the crash stays ended: the loss (or win)
+    // panel stays up and the car stays where it is.
+    const e_GameState state = StaticVariables::enum_GameState;
+    if (state == e_GameState::LevelFail || state == e_GameState::LevelComplete) {
+        eng::logInfo("resume skipped: the level has ended");
+        return;
+    }
+    if (checkLevelFailVideo) {
+        eng::logInfo("Game continued");
+        PreLevelFailUIOFF();
+        WatchVideoToResumePreFail();
+    } else {
+        eng::logInfo("game fail");
+        LevelFail();
+    }
+}
+
+void GameManager::WatchVideoToResumePreFail() {
+    FadeRetryImageOn();
+    SavePointHandler* handler = SavePointHandler::_instance.get();
+    eng::Transform* savePoint = handler ? handler->LastSavePointTransform.get() : nullptr;
+    if (!savePoint) {
+        // No save point passed yet: the level starts over.
+        const int index = gameObject().scene() ? gameObject().scene()->buildIndex() : engine().scene().buildIndex();
+        if (index >= 0) engine().loadScene(index);
+        else eng::logError("The level cannot restart: its scene is not part of the build");
+        return;
+    }
+    if (!handler->LastSavePointTransformTrailer) {
+        if (eng::VehicleController* car = currentCar.get()) {
+            car->setRepairRequested(true);
+            car->setHandbrakeInput(1000000.0f);
+            auto* body = car->gameObject().getComponent<eng::Rigidbody>();
+            if (body) body->setVelocity(glm::vec3(0.0f));
+            invoke(&GameManager::UndoingResets, 1.0f);
+            car->transform().setPositionAndRotation(savePoint->position(), savePoint->rotation());
+            if (body) body->setUseGravity(false);
+        }
+    }
+    if (eng::ConfigurableJoint* joint = currentTrailerJoint.get()) {
+        joint->setAngularXMotion(eng::JointMotion::Locked);
+        joint->setAngularYMotion(eng::JointMotion::Locked);
+        if (eng::Rigidbody* trailer = currentTrailerRigidBody.get()) {
+            trailer->setVelocity(glm::vec3(0.0f));
+            trailer->setAngularVelocity(glm::vec3(0.0f));
+            trailer->setUseGravity(false);
+        }
+        invoke(&GameManager::ResettingTrailers, 0.2f);
+    }
+}
+
+void GameManager::UndoingResets() {
+    eng::VehicleController* car = currentCar.get();
+    if (!car) return;
+    car->setRepairRequested(false);
+    car->setHandbrakeInput(0.0f);
+    if (auto* body = car->gameObject().getComponent<eng::Rigidbody>()) body->setUseGravity(true);
+}
+
+void GameManager::ResettingTrailers() {
+    if (eng::ConfigurableJoint* joint = currentTrailerJoint.get()) {
+        joint->setAngularXMotion(eng::JointMotion::Limited);
+        joint->setAngularYMotion(eng::JointMotion::Limited);
+    }
+    if (eng::Rigidbody* trailer = currentTrailerRigidBody.get()) trailer->setUseGravity(true);
+}
+
+void GameManager::FadeRetryImageOn() {
+    eng::logInfo("change cam values");
+    if (eng::Image* fade = fadeImageRetry.get()) fade->setEnabled(true);
+    invoke(&GameManager::FadeRetryImageOff, 1.2f);
+}
+
+void GameManager::FadeRetryImageOff() {
+    if (eng::Image* fade = fadeImageRetry.get()) eng::tween::alpha(*fade, 0.0f, 1.0f);
+    invoke(&GameManager::DeactivateRetryFadeImage, 2.0f);
+}
+
+void GameManager::DeactivateRetryFadeImage() {
+    if (eng::Image* fade = fadeImageRetry.get()) fade->setEnabled(false);
 }
 
 } // namespace game

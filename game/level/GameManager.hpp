@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace eng {
+class Image;
 class Text;
 class Rigidbody;
 class ConfigurableJoint;
@@ -39,6 +40,13 @@ public:
     eng::Ref<eng::VehicleController> currentCar;
     eng::Ref<eng::ConfigurableJoint> currentTrailerJoint;
     eng::Ref<eng::GameObject> mg_preLevelFailUI; ///< the pop-up shown after a crash
+    eng::Ref<eng::Image> fadeImage;      ///< faded in and out as the scene starts
+    eng::Ref<eng::Image> helpImage;      ///< the in-level help picture
+    eng::Ref<eng::Image> fadeImageRetry; ///< faded out after a resume
+    eng::Ref<eng::GameObject> handHelp;  ///< pointer shown after the help picture
+    bool checkLevelFailVideo = false;    ///< the run is to be resumed
+    eng::Ref<eng::GameObject> Watch_Video;
+    eng::Ref<eng::GameObject> Resume_Text;
 
     void SetLevelData(eng::GameObject& level);
     eng::Sequence DelayInGameStart(float _delay);
@@ -47,6 +55,22 @@ public:
     void LevelComplete();
     void StarCheck(int _star);
     void LevelFail();
+    /// A hazard was hit: opens the pre-fail pop-up (only during Gameplay).
+    void PreLevelFail();
+    void PreLevelFailUI();
+    void PreLevelFailUIOFF();
+    void RewardVideoAndGo();
+    void WatchVideoToResumePreFail();
+    void UndoingResets();
+    void ResettingTrailers();
+    void FadeRetryImageOn();
+    void FadeRetryImageOff();
+    void DeactivateRetryFadeImage();
+    void ShowHandHelp();
+    void HideHandHelp();
+    eng::Sequence FadeInOut();
+    eng::Sequence CameraHandOver();
+    eng::Sequence HelpSequence();
 
     /// The countdown's text: whole minutes, then the seconds rounded and padded to two
     /// digits ("1:15"); 119.6 s reads "1:60", as the display always has.

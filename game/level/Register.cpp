@@ -10,6 +10,10 @@
 #include "game/level/PathIndicator.hpp"
 #include "game/level/PathIndicatorTrigger.hpp"
 #include "game/level/PlayerManager.hpp"
+#include "game/level/SavePoint.hpp"
+#include "game/level/SavePointHandler.hpp"
+#include "game/level/SavePoint_GTA.hpp"
+#include "game/level/Slowmotion.hpp"
 #include "game/level/TutorialHandler.hpp"
 
 namespace game {
@@ -27,6 +31,10 @@ void registerLevel(eng::TypeRegistry& types) {
     types.add<AchievementHandler>("AchievementHandler");
     types.add<TutorialHandler>("TutorialHandler");
     types.add<HelpHandlerS>("HelpHandlerS");
+    types.add<SavePointHandler>("SavePointHandler");
+    types.add<SavePoint>("SavePoint");
+    types.add<SavePoint_GTA>("SavePoint_GTA");
+    types.add<Slowmotion>("Slowmotion");
 }
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/runtime/Log.hpp"
 #include "engine/services/PreferenceModule.hpp"
 #include "engine/tween/Tween.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
@@ -91,12 +92,15 @@ void UIHandler::LevelFailUI() {
 void UIHandler::PauseUI() {
     if (mg_playArea) mg_playArea->setActive(false);
     if (mg_pauseUI) mg_pauseUI->setActive(true);
-    // The pause panel's fade and slide-in, and hiding the level's help image, join here
-    // once the panel and the help image have their components.
+    // The pause panel's fade and slide-in join here once the panel has its motions.
+    if (GameManager* gm = GameManager::staticscript.get())
+        if (eng::Image* help = gm->helpImage.get()) help->setEnabled(false);
 }
 
 void UIHandler::ResumeUI() {
     eng::logInfo("ui resume");
+    if (GameManager* gm = GameManager::staticscript.get())
+        if (eng::Image* fade = gm->fadeImage.get()) fade->setEnabled(false);
     // Steps still pending from an earlier resume are not cancelled by a new pause.
     startSequence(PauseFalseDelay(1.0f));
     startSequence(ControlTrueDelay(1.25f));
