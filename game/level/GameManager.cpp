@@ -99,6 +99,8 @@ void GameManager::awake() {
     if (!staticscript) staticscript = this;
     StaticVariables::enum_GameState = e_GameState::None;
 
+    if (eng::Image* fade = fadeImageRetry.get()) retryFadeAlpha_ = fade->color.a;
+
     // The scene-entry presentation: fade, camera hand-over, and the help picture.
     if (eng::Image* fade = fadeImage.get()) {
         fade->setEnabled(true);
@@ -367,8 +369,17 @@ void GameManager::WatchVideoToResumePreFail() {
             auto* body = car->gameObject().getComponent<eng::Rigidbody>();
             if (body) body->setVelocity(glm::vec3(0.0f));
             invoke(&GameManager::UndoingResets, 1.0f);
+            const glm::vec3 fromPos = car->transform().position();
+            const glm::quat fromRot = car->transform().rotation();
             car->transform().setPositionAndRotation(savePoint->position(), savePoint->rotation());
             if (body) body->setUseGravity(false);
+            // A hitched trailer comes along in the same place behind the car; left behind,
+            // the hitch would fling it across the level.
+            if (eng::Rigidbody* trailer = currentTrailerRigidBody.get()) {
+                eng::Transform& tt = trailer->transform();
+                const glm::quat turn = savePoint->rotation() * glm::inverse(fromRot);
+                tt.setPositionAndRotation(savePoint->position() + turn * (tt.position() - fromPos), turn * tt.rotation());
+            }
         }
     }
     if (eng::ConfigurableJoint* joint = currentTrailerJoint.get()) {
@@ -401,7 +412,12 @@ void GameManager::ResettingTrailers() {
 
 void GameManager::FadeRetryImageOn() {
     eng::logInfo("change cam values");
-    if (eng::Image* fade = fadeImageRetry.get()) fade->setEnabled(true);
+    if (eng::Image* fade = fadeImageRetry.get()) {
+        // The previous resume faded it out; every resume starts from the full fade.
+        eng::tween::kill(*fade);
+        fade->setAlpha(retryFadeAlpha_);
+        fade->setEnabled(true);
+    }
     invoke(&GameManager::FadeRetryImageOff, 1.2f);
 }
 

@@ -88,6 +88,7 @@ public:
 
 private:
     void setTimerOf(std::size_t spot);
+    float retryFadeAlpha_ = 1.0f; ///< the resume fade's own alpha, restored on every resume
 };
 
 } // namespace game

@@ -2,6 +2,8 @@
 // far away, two save points on the way and a slow-motion zone with a side camera.
 #include "LevelFixture.hpp"
 
+#include "engine/physics/ConfigurableJoint.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/vehicle/VehicleController.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/SavePoint.hpp"
@@ -28,6 +30,7 @@ const char* kScene = R"({
         { "name": "Win", "active": false },
         { "name": "Fail", "active": false },
         { "name": "CheckPoint", "active": false },
+        { "name": "FadeRetry", "components": [ { "type": "Image", "color": [0, 0, 0, 0.8], "enabled": false } ] },
         { "name": "PreFail", "active": false, "children": [
             { "name": "Watch_Video" }, { "name": "Resume_Text", "active": false } ] }
     ] },
@@ -59,7 +62,7 @@ const char* kScene = R"({
     { "name": "GameManager", "components": [ { "type": "GameManager", "mtext_timer": "HUD/Timer/Text",
         "mg_playerCarArray": ["Cars/Car1"], "mg_playerCarArrayTrailer": [null], "checkPointText": "HUD/CheckPoint",
         "mg_preLevelFailUI": "HUD/PreFail", "Watch_Video": "HUD/PreFail/Watch_Video",
-        "Resume_Text": "HUD/PreFail/Resume_Text" } ] },
+        "Resume_Text": "HUD/PreFail/Resume_Text", "fadeImageRetry": "HUD/FadeRetry" } ] },
     { "name": "LevelManager", "components": [ { "type": "LevelManager", "mg_levelDataArray": ["Levels/Level1"] } ] }
   ]
 })";
@@ -156,6 +159,22 @@ TEST_F(PreFailTest, ACrashAfterASavePointPutsTheCarBackThereAndKeepsTheCountdown
     EXPECT_TRUE(body->useGravity());
 }
 
+TEST_F(PreFailTest, EveryResumeFadesOutFromTheFullFade) {
+    place({0.0f, 0.3f, -18.0f});
+    auto* fade = object("HUD/FadeRetry")->getComponent<eng::Image>();
+    for (int resume = 1; resume <= 2; ++resume) {
+        SCOPED_TRACE(resume);
+        gm->PreLevelFail();
+        run(1.1f);
+        EXPECT_TRUE(fade->enabled());
+        EXPECT_FLOAT_EQ(fade->color.a, 0.8f);
+        run(1.5f);
+        EXPECT_LT(fade->color.a, 0.8f); // fading out
+        run(2.0f);
+        EXPECT_FALSE(fade->enabled());
+    }
+}
+
 TEST_F(PreFailTest, EachSavePointFiresOnceAndTheLastOnePassedIsTheResumePoint) {
     place({0.0f, 0.3f, -18.0f});
     place({0.0f, 0.3f, 2.0f});
@@ -191,6 +210,41 @@ TEST_F(PreFailTest, ALevelThatEndsWithinTheSecondStaysEnded) {
         EXPECT_TRUE(object("HUD/Fail")->activeSelf());
         EXPECT_FALSE(object("HUD/PreFail")->activeSelf());
         EXPECT_NEAR(carPos().x, 10.0f, 0.1f) << "the car is not moved";
+    }
+}
+
+TEST_F(PreFailTest, AResumeSettlesTheTrailerAndATrailerSavePointLeavesTheCarWhereItIs) {
+    // A trailer hitched behind the car.
+    eng::GameObject& trailer = box("Trailer", carPos() + glm::vec3(0.0f, 0.5f, -4.5f), {1.8f, 1.0f, 4.0f}, false);
+    auto& trailerBody = trailer.addComponent<eng::Rigidbody>();
+    auto& joint = trailer.addComponent<eng::ConfigurableJoint>();
+    joint.setConnectedBody(car->getComponent<eng::Rigidbody>());
+    joint.setAngularXMotion(eng::JointMotion::Limited);
+    joint.setAngularYMotion(eng::JointMotion::Limited);
+    gm->currentTrailerJoint = &joint;
+    gm->currentTrailerRigidBody = &trailerBody;
+
+    auto* handler = game::SavePointHandler::_instance.get();
+    handler->LastSavePointTransform = &object("Levels/Level1/SavePoint")->transform();
+    for (bool trailerSavePoint : {true, false}) {
+        SCOPED_TRACE(trailerSavePoint ? "trailer save point set" : "no trailer save point");
+        handler->LastSavePointTransformTrailer =
+            trailerSavePoint ? &object("Levels/Level1/SavePoint1")->transform() : nullptr;
+        const float hitch = glm::length(trailer.transform().position() - carPos());
+        gm->PreLevelFail();
+        run(1.02f);
+        EXPECT_EQ(joint.angularXMotion(), eng::JointMotion::Locked);
+        EXPECT_EQ(joint.angularYMotion(), eng::JointMotion::Locked);
+        EXPECT_FALSE(trailerBody.useGravity());
+        EXPECT_LT(glm::length(trailerBody.velocity()), 0.5f);
+        if (trailerSavePoint) EXPECT_LT(carPos().z, -35.0f) << "the car stays";
+        else EXPECT_NEAR(carPos().z, -20.0f, 0.05f);
+        EXPECT_NEAR(glm::length(trailer.transform().position() - carPos()), hitch, 0.3f) << "the trailer stays hitched";
+        run(0.2f);
+        EXPECT_EQ(joint.angularXMotion(), eng::JointMotion::Limited);
+        EXPECT_EQ(joint.angularYMotion(), eng::JointMotion::Limited);
+        EXPECT_TRUE(trailerBody.useGravity());
+        run(1.0f);
     }
 }
 
