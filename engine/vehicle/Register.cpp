@@ -1,10 +1,12 @@
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
+#include "engine/vehicle/AiDriver.hpp"
 #include "engine/vehicle/ChaseCamera.hpp"
 #include "engine/vehicle/ChaseCameraAutoFollow.hpp"
 #include "engine/vehicle/TravelLogger.hpp"
 #include "engine/vehicle/VehicleController.hpp"
+#include "engine/vehicle/WaypointCircuit.hpp"
 
 namespace eng {
 
@@ -14,6 +16,8 @@ void registerVehicleTypes(TypeRegistry& types) {
     types.add<ChaseCamera>("ChaseCamera");
     types.add<ChaseCameraAutoFollow>("ChaseCameraAutoFollow");
     types.add<TravelLogger>("TravelLogger");
+    types.add<WaypointCircuit>("WaypointCircuit");
+    types.add<AiDriver>("AiDriver");
 }
 
 void installVehicle(Engine& engine, const EngineSetup& setup) {
