@@ -7,6 +7,8 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/ToggleGroup.hpp"
+#include "engine/vehicle/AiDriver.hpp"
+#include "engine/vehicle/WaypointCircuit.hpp"
 #include "engine/vehicle/VehicleController.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
@@ -31,6 +33,12 @@ constexpr float kEntryLength = 7.0f;    // straight run into the bay
 constexpr float kSampleStep = 0.25f;    // m between path points
 constexpr double kParkWait = 2.5;       // s for the park check to answer
 constexpr float kPi = 3.14159265f;
+constexpr float kLaneReach = 3.5f;      // m from a traffic route where our line is in its way
+constexpr float kClearance = 5.0f;      // m kept from a traffic car's centre
+constexpr float kWaitShort = 3.0f;      // m short of a crossing where we stop and wait
+constexpr float kCrossAccel = 2.0f;     // m/s² assumed when setting off over a crossing
+constexpr float kCrossSpeed = 6.0f;     // m/s assumed once under way
+constexpr float kCarLength = 5.0f;      // m beyond the crossing before it is clear
 
 glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
 
@@ -92,6 +100,15 @@ GroundPose groundPose(const eng::VehicleController& car) {
 float steerLimit(const eng::VehicleController& car) {
     const float t = std::clamp(std::abs(car.speed()) / std::max(0.1f, car.steerFalloffSpeed), 0.0f, 1.0f);
     return car.maxSteerAngle + (car.highSpeedSteerAngle - car.maxSteerAngle) * t;
+}
+
+/// Seconds to cover `d` metres starting at `v0`, speeding up to the crossing speed.
+float timeToCover(float d, float v0) {
+    if (d <= 0.0f) return 0.0f;
+    v0 = std::min(v0, kCrossSpeed);
+    const float dRamp = (kCrossSpeed * kCrossSpeed - v0 * v0) / (2.0f * kCrossAccel);
+    if (d <= dRamp) return (std::sqrt(v0 * v0 + 2.0f * kCrossAccel * d) - v0) / kCrossAccel;
+    return (kCrossSpeed - v0) / kCrossAccel + (d - dRamp) / kCrossSpeed;
 }
 
 } // namespace
@@ -197,6 +214,79 @@ void Autopilot::plan(const eng::VehicleController& car, eng::GameObject& spot) {
     nearest_ = 0;
 }
 
+void Autopilot::findCrossings(eng::Engine& engine) {
+    traffic_.clear();
+    crossings_.clear();
+    std::vector<eng::WaypointCircuit*> circuits;
+    for (eng::GameObject* g : engine.scene().allObjects()) {
+        if (!g->activeInHierarchy()) continue;
+        auto* driver = g->getComponent<eng::AiDriver>();
+        if (!driver || !driver->enabled()) continue;
+        traffic_.push_back(driver);
+        eng::WaypointCircuit* c = driver->followedCircuit();
+        if (c && c->valid() && std::find(circuits.begin(), circuits.end(), c) == circuits.end()) circuits.push_back(c);
+    }
+    if (circuits.empty()) return;
+    // Stretches of the line that come within reach of a traffic route.
+    bool inside = false;
+    for (std::size_t i = 0; i < path_.size(); ++i) {
+        const glm::vec3 p(path_[i].x, 0.0f, path_[i].y);
+        bool near = false;
+        for (eng::WaypointCircuit* c : circuits) {
+            float off = 1e9f;
+            const glm::vec3 q = c->nearest(p, &off).position;
+            const float flatOff = glm::length(glm::vec2(q.x - p.x, q.z - p.z));
+            if (flatOff < kLaneReach) near = true;
+        }
+        // Lanes close together are one crossing: nobody waits between them.
+        if (near && !inside && !crossings_.empty() && along_[i] - crossings_.back().to < kCarLength + kWaitShort)
+            inside = true;
+        if (near && !inside) crossings_.push_back({along_[i], along_[i]});
+        if (near) crossings_.back().to = along_[i];
+        inside = near;
+    }
+    if (!crossings_.empty())
+        eng::logInfo("Autopilot: {} traffic crossing(s) on the way", crossings_.size());
+}
+
+float Autopilot::yieldSpeed(float v) {
+    const float here = along_.empty() ? 0.0f : along_[nearest_];
+    for (const Crossing& c : crossings_) {
+        if (c.to + kCarLength < here) continue; // behind us
+        const float toStart = c.from - here;
+        if (toStart < kWaitShort - 0.5f) return kTopSpeed; // on it: keep going
+        // The crossing must be free from a little before we reach it until we are over it.
+        const float enter = timeToCover(toStart, v) - 1.0f;
+        const float leave = timeToCover(c.to + kCarLength - here, v) + 1.0f;
+        bool clear = true;
+        for (const auto& ref : traffic_) {
+            eng::AiDriver* d = ref.get();
+            eng::WaypointCircuit* circuit = d ? d->followedCircuit() : nullptr;
+            if (!circuit) continue;
+            for (float t = std::max(0.0f, enter); t <= leave && clear; t += 0.2f) {
+                const float ahead = d->distance() + d->plannedSpeedAt(d->distance()) * t;
+                const glm::vec3 q = circuit->pointAt(ahead);
+                for (std::size_t i = nearest_; i < path_.size() && along_[i] <= c.to + 1.0f; ++i) {
+                    if (along_[i] < c.from - 1.0f) continue;
+                    if (glm::length(path_[i] - glm::vec2(q.x, q.z)) < kClearance) {
+                        clear = false;
+                        break;
+                    }
+                }
+            }
+        }
+        if (clear) {
+            waiting_ = false;
+            return kTopSpeed;
+        }
+        if (!waiting_) eng::logInfo("Autopilot: waiting for traffic to pass");
+        waiting_ = true;
+        // Stop short of it and wait.
+        return std::sqrt(2.0f * kStopDecel * std::max(0.0f, toStart - kWaitShort));
+    }
+    return kTopSpeed;
+}
+
 void Autopilot::setPedals(eng::VehicleController& car, float targetSpeed, float steer) {
     const float v = std::abs(car.speed());
     const float err = targetSpeed - v;
@@ -253,7 +343,7 @@ void Autopilot::drive(eng::VehicleController& car, float) {
     float remaining = along_.back() - along_[nearest_];
     if (glm::length(bay_.p - pos) < kEntryLength + 2.0f) remaining = glm::dot(bay_.p - pos, bay_.dir);
     const float stopSpeed = std::sqrt(2.0f * kStopDecel * std::max(0.0f, remaining - 0.1f)) + 0.3f;
-    float targetSpeed = std::min(vmax, stopSpeed);
+    float targetSpeed = std::min({vmax, stopSpeed, yieldSpeed(v)});
     if (remaining < 0.15f) targetSpeed = 0.0f;
     setPedals(car, targetSpeed, steer);
 }
@@ -350,6 +440,7 @@ void Autopilot::tick(eng::Engine& engine) {
         release();
         car_ = car;
         phase_ = Phase::Plan;
+        havePos_ = false;
     }
     if (game::StaticVariables::enum_GameState != game::e_GameState::Gameplay) {
         car->setThrottleInput(0.0f);
@@ -363,6 +454,14 @@ void Autopilot::tick(eng::Engine& engine) {
         return;
     }
     const double now = engine.time().unscaledTime;
+    // Put back somewhere else after a crash: plan again from here.
+    const glm::vec2 pos = flat(car->transform().position());
+    if (havePos_ && glm::length(pos - lastPos_) > 3.0f && phase_ != Phase::Plan) {
+        eng::logInfo("Autopilot: the car was moved; planning again");
+        phase_ = Phase::Plan;
+    }
+    lastPos_ = pos;
+    havePos_ = true;
     if (spot->id() != spot_) {
         spot_ = spot->id();
         phase_ = Phase::Plan;
@@ -376,6 +475,7 @@ void Autopilot::tick(eng::Engine& engine) {
             return;
         }
         plan(*car, *spot);
+        findCrossings(engine);
         eng::logInfo("Autopilot: heading for {} from ({:.1f}, {:.1f})", spot->name(), path_.front().x, path_.front().y);
         if (const eng::GameObject* gate = openGate(*spot, nullptr); gate && backings_ < 3) {
             const glm::vec2 to = flat(gate->transform().position()) - flat(car->transform().position());

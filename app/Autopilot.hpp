@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace eng {
+class AiDriver;
 class Engine;
 class GameObject;
 class VehicleController;
@@ -19,7 +20,10 @@ namespace app {
 /// HUD. Each spot it plans a smooth line through the open gates of the route into the
 /// bay, follows it, stops square in the bay and engages the park gear; if the park check
 /// turns it down it backs out and tries again. A tutorial page on the way is read and
-/// closed with taps on its OK button, as a new player would.
+/// closed with taps on its OK button, as a new player would. Where traffic crosses the line
+/// it waits short of the crossing until the lane is clear for the whole time it needs to get
+/// over, and once it is on the crossing it keeps going. Put back after a crash, it plans
+/// again from where it stands.
 ///
 /// Call tick() once per frame, before the engine's frame.
 class Autopilot {
@@ -47,6 +51,20 @@ private:
     void setPedals(eng::VehicleController& car, float targetSpeed, float steer);
     static bool selectGear(eng::Engine& engine, int gear);
     void readTutorial(eng::Engine& engine, double now);
+    /// Finds the traffic of the scene and where it can cross the planned line.
+    void findCrossings(eng::Engine& engine);
+    /// The highest speed that still lets passing traffic through first; kTopSpeed when the
+    /// crossing ahead is clear or already entered.
+    float yieldSpeed(float v);
+
+    struct Crossing {
+        float from, to; ///< along the path
+    };
+    std::vector<eng::Ref<eng::AiDriver>> traffic_;
+    std::vector<Crossing> crossings_;
+    glm::vec2 lastPos_{};
+    bool havePos_ = false;
+    bool waiting_ = false;
 
     bool enabled_ = false;
     Phase phase_ = Phase::Plan;

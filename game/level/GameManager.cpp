@@ -373,6 +373,7 @@ void GameManager::WatchVideoToResumePreFail() {
             const glm::quat fromRot = car->transform().rotation();
             car->transform().setPositionAndRotation(savePoint->position(), savePoint->rotation());
             if (body) body->setUseGravity(false);
+            eng::logInfo("car put back at {}", savePoint->gameObject().name());
             // A hitched trailer comes along in the same place behind the car; left behind,
             // the hitch would fling it across the level.
             if (eng::Rigidbody* trailer = currentTrailerRigidBody.get()) {
