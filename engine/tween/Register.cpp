@@ -1,6 +1,7 @@
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
+#include "engine/tween/Animator.hpp"
 #include "engine/tween/Tween.hpp"
 
 namespace eng {
@@ -12,6 +13,7 @@ void registerTweenTypes(TypeRegistry& types) {
     for (int i = 0; i < kEaseCount; ++i) eases.emplace_back(easeName(static_cast<Ease>(i)), i);
     EnumTable<Ease>::set(std::move(eases));
     EnumTable<LoopType>::set({{"Once", 0}, {"Restart", 1}, {"PingPong", 2}, {"Incremental", 3}});
+    if (!types.find<Animator>()) types.add<Animator>("Animator");
 }
 
 void installTween(Engine& engine, const EngineSetup& setup) {
