@@ -11,10 +11,10 @@
 #include "engine/runtime/EngineSetup.hpp"
 #include "engine/vehicle/VehicleController.hpp"
 
+#include "FrameTimes.hpp"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -66,8 +66,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     installPhysics(e, {});
     buildYard(e);
     for (int i = 0; i < 100; ++i) e.frame(0.02); // settle
-    std::vector<double> us;
-    us.reserve(1 << 16);
+    bench::FrameTimes times;
     int n = 0;
     for (auto _ : state) {
         if (++n % 1500 == 0) {
@@ -76,16 +75,9 @@ void BM_PhysicsStep(benchmark::State& state) {
             for (int i = 0; i < 100; ++i) e.frame(0.02);
             state.ResumeTiming();
         }
-        auto t0 = std::chrono::steady_clock::now();
-        e.frame(0.02); // exactly one fixed step
-        auto t1 = std::chrono::steady_clock::now();
-        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        times.time([&] { e.frame(0.02); }); // exactly one fixed step
     }
-    std::sort(us.begin(), us.end());
-    if (!us.empty()) {
-        state.counters["median_us"] = us[us.size() / 2];
-        state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-    }
+    times.report(state);
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 

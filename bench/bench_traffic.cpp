@@ -10,10 +10,10 @@
 #include "engine/runtime/EngineSetup.hpp"
 #include "engine/vehicle/VehicleController.hpp"
 
+#include "FrameTimes.hpp"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,19 +47,11 @@ void BM_TrafficStep(benchmark::State& state) {
     if (auto* vc = e.find("Player")->getComponent<VehicleController>()) vc->keyboardInput = false;
     for (int i = 0; i < 200; ++i)
         e.frame(0.02); // under way
-    std::vector<double> us;
-    us.reserve(1 << 16);
+    bench::FrameTimes times;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        e.frame(0.02); // exactly one fixed step
-        auto t1 = std::chrono::steady_clock::now();
-        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        times.time([&] { e.frame(0.02); }); // exactly one fixed step
     }
-    std::sort(us.begin(), us.end());
-    if (!us.empty()) {
-        state.counters["median_us"] = us[us.size() / 2];
-        state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-    }
+    times.report(state);
 }
 BENCHMARK(BM_TrafficStep)->Arg(0)->Arg(8)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
