@@ -127,7 +127,9 @@ void Autopilot::release() {
         car->setThrottleInput(0.0f);
         car->setBrakeInput(0.0f);
         car->setSteerInput(0.0f);
+        if (holding_) car->setHandbrakeInput(0.0f);
     }
+    holding_ = false;
 }
 
 bool Autopilot::selectGear(eng::Engine&, int gear) {
@@ -443,10 +445,17 @@ void Autopilot::tick(eng::Engine& engine) {
         havePos_ = false;
     }
     if (game::StaticVariables::enum_GameState != game::e_GameState::Gameplay) {
+        // Held on the handbrake: the foot brake held at a standstill would engage reverse.
         car->setThrottleInput(0.0f);
         car->setSteerInput(0.0f);
-        car->setBrakeInput(1.0f);
+        car->setBrakeInput(0.0f);
+        car->setHandbrakeInput(1.0f);
+        holding_ = true;
         return;
+    }
+    if (holding_) {
+        car->setHandbrakeInput(0.0f);
+        holding_ = false;
     }
     eng::GameObject* spot = currentSpot();
     if (!spot) {

@@ -65,6 +65,7 @@ private:
     glm::vec2 lastPos_{};
     bool havePos_ = false;
     bool waiting_ = false;
+    bool holding_ = false; ///< the handbrake is ours, set while the level is not in play
 
     bool enabled_ = false;
     Phase phase_ = Phase::Plan;
