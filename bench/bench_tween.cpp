@@ -8,7 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -37,12 +39,13 @@ using namespace eng;
 
 // A mix like the game's: pulsing scales, bobbing heights, swinging props and value tweens
 // that report every update to a callback.
-// kind 0..3 makes only that kind; 4 the mix.
+// kind 0..3 makes only that kind; 4 the mix, interleaved as a scene's objects are; 5 the same
+// mix made kind after kind (the gap to 4 is what interleaving costs).
 void makeTweens(Engine& e, int count, int kind) {
     for (int i = 0; i < count; ++i) {
         auto& o = e.createObject("T");
         Transform& t = o.transform();
-        switch (kind < 4 ? kind : i % 4) {
+        switch (kind < 4 ? kind : kind == 5 ? i * 4 / count : i % 4) {
         case 0:
             tween::moveY(t, 2.0f, 0.5f + 0.001f * static_cast<float>(i % 97))
                 .setEase(Ease::InOutSine)
@@ -76,13 +79,28 @@ void BM_TweenFrame(benchmark::State& state) {
     constexpr float dt = 1.0f / 60.0f;
     for (int i = 0; i < 5; ++i) tweens.update(dt, dt); // past the first frame
 
+    // Each frame's time, for the slow end of the spread (room made before counting allocations).
+    std::vector<double> frameUs;
+    frameUs.reserve(1 << 16);
     std::size_t before = g_allocations.load();
     std::size_t frames = 0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         tweens.update(dt, dt);
+        auto us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        if (frameUs.size() < frameUs.capacity()) frameUs.push_back(us);
         ++frames;
     }
     std::size_t allocs = g_allocations.load() - before;
+    if (!frameUs.empty()) {
+        auto at = [&](double q) {
+            auto k = static_cast<std::size_t>(q * static_cast<double>(frameUs.size() - 1));
+            std::nth_element(frameUs.begin(), frameUs.begin() + static_cast<std::ptrdiff_t>(k), frameUs.end());
+            return frameUs[k];
+        };
+        state.counters["median_us"] = at(0.50);
+        state.counters["p99_us"] = at(0.99);
+    }
     state.counters["tweens"] = static_cast<double>(tweens.count());
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
     state.SetItemsProcessed(static_cast<std::int64_t>(frames) * count);
@@ -94,6 +112,7 @@ BENCHMARK(BM_TweenFrame)
     ->Args({5000, 1}) // scales
     ->Args({5000, 2}) // swings
     ->Args({5000, 3}) // values with a callback
+    ->Args({5000, 5}) // the mix, kind after kind
     ->Unit(benchmark::kMicrosecond);
 
 // The floor under the figure above: resolving 5,000 objects by id and writing one value to

@@ -40,9 +40,16 @@ float inOutPow(float t, int p) {
 float curve(Ease e, float t) {
     switch (e) {
     case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - std::cos(t * kPi / 2.0f);
-    case Ease::OutSine: return std::sin(t * kPi / 2.0f);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1.0f) / 2.0f;
+    // 1 - cos(a) = 2 sin^2(a / 2): the same curves, without the loss of 1 - cos near 0.
+    case Ease::InSine: {
+        const float s = sinQuarterTurn(t * (kPi / 4.0f));
+        return 2.0f * s * s;
+    }
+    case Ease::OutSine: return sinQuarterTurn(t * (kPi / 2.0f));
+    case Ease::InOutSine: {
+        const float s = sinQuarterTurn(t * (kPi / 2.0f));
+        return s * s;
+    }
     case Ease::InQuad: return t * t;
     case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
     case Ease::InOutQuad: return inOutPow(t, 2);

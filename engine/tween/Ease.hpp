@@ -26,4 +26,14 @@ float ease(Ease curve, float t);
 /// "Linear", "InSine", ... "InOutBounce" (the names scene files use).
 const char* easeName(Ease curve);
 
+/// sin(x) for x in [0, pi/2]: a near-minimax odd polynomial, within 1.2e-7 of the true value,
+/// exactly 0 at 0 and 1 at pi/2 (as a float), never above 1. Several times cheaper than
+/// std::sin, which must be ready for any argument; the sine curves and axis rotations reduce
+/// to this quarter.
+inline float sinQuarterTurn(float x) {
+    const float z = x * x;
+    const float s = x + x * z * (-0.166666567f + z * (0.00833299663f + z * (-0.000198051013f + z * 2.5975e-6f)));
+    return s < 1.0f ? s : 1.0f;
+}
+
 } // namespace eng

@@ -1,3 +1,9 @@
+// The frame's pass goes over the tweens in the order they were made. What a tween does in
+// a frame is compiled once per kind (advanceAs<P>), so a pass over mixed kinds branches on
+// the kind once per tween rather than at every step. An axis rotation folds the rest of its
+// start pose into two quaternions once, at its start; each frame it then costs one sine and
+// cosine (from the quarter-turn polynomial in Ease.hpp) and two scaled sums.
+
 #include "engine/tween/Tween.hpp"
 
 #include "engine/reflect/TypeRegistry.hpp"
@@ -10,6 +16,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <numbers>
 
 namespace eng {
 
@@ -36,6 +43,37 @@ bool callNamed(ObjectId targetId, bool all, const std::string& method, const Arg
         if (Component* c = g->components()[k].get()) any = callMethod(*c, method, arg) || any;
     }
     return any;
+}
+
+// sin and cos of half an angle given in degrees, as an axis rotation needs them: the angle
+// is reduced to a quarter turn, exactly, then both come from the quarter-turn sine.
+struct SinCos {
+    float s, c;
+};
+inline SinCos sinCosHalfDegrees(float degrees) {
+    constexpr float kQuarter = std::numbers::pi_v<float> / 2.0f;
+    const float quarters = degrees * (1.0f / 180.0f); // (degrees / 2) / 90
+    if (std::fabs(quarters) <= 0.5f) {
+        // Within 90 degrees either way, as most swings are: no reduction needed (below, a
+        // negative angle would land in the fourth quarter and round on the way there).
+        const float r = std::fabs(quarters);
+        return {std::copysign(sinQuarterTurn(r * kQuarter), quarters), sinQuarterTurn((1.0f - r) * kQuarter)};
+    }
+    if (!(std::fabs(quarters) < 1e9f)) {              // NaN, infinite or beyond counting turns
+        const float h = glm::radians(degrees) * 0.5f;
+        return {std::sin(h), std::cos(h)};
+    }
+    auto whole = static_cast<std::int32_t>(quarters);
+    if (static_cast<float>(whole) > quarters) --whole;
+    const float rest = quarters - static_cast<float>(whole); // 0 <= rest < 1, no rounding
+    const float sr = sinQuarterTurn(rest * kQuarter);
+    const float cr = sinQuarterTurn((1.0f - rest) * kQuarter);
+    switch (whole & 3) {
+    case 0: return {sr, cr};
+    case 1: return {cr, -sr};
+    case 2: return {-sr, -cr};
+    default: return {-cr, sr};
+    }
 }
 
 std::string describe(ObjectId id, bool all) {
@@ -92,7 +130,7 @@ Tween& Tween::setLoopType(LoopType type) { return setLoops(type == LoopType::Onc
 Tween& Tween::setRelative(bool relative) {
     if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
         if (relative) h->flags |= Tweens::kRelative;
-        else h->flags &= static_cast<std::uint8_t>(~Tweens::kRelative);
+        else h->flags &= static_cast<std::uint16_t>(~Tweens::kRelative);
     }
     return *this;
 }
@@ -100,15 +138,15 @@ Tween& Tween::setRelative(bool relative) {
 Tween& Tween::setUnscaledTime(bool unscaled) {
     if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
         if (unscaled) h->flags |= Tweens::kUnscaled;
-        else h->flags &= static_cast<std::uint8_t>(~Tweens::kUnscaled);
+        else h->flags &= static_cast<std::uint16_t>(~Tweens::kUnscaled);
     }
     return *this;
 }
 
 Tween& Tween::onUpdate(std::function<void(float)> fn) {
     if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
-        owner_->cold_[id_ & 0xffffffffu].onUpdate = std::move(fn);
-        h->flags |= Tweens::kHasUpdate;
+        owner_->updateFn(static_cast<std::uint32_t>(id_ & 0xffffffffu)) = std::move(fn);
+        h->flags |= Tweens::kHasUpdate | Tweens::kUpdateFn;
     }
     return *this;
 }
@@ -119,7 +157,7 @@ Tween& Tween::onUpdate(GameObject& target, std::string method) {
         c.updateTarget = target.id();
         c.updateAll = true;
         c.updateMethod = std::move(method);
-        h->flags |= Tweens::kHasUpdate;
+        h->flags |= Tweens::kHasUpdate | Tweens::kUpdateMethod;
     }
     return *this;
 }
@@ -130,7 +168,7 @@ Tween& Tween::onUpdate(Component& target, std::string method) {
         c.updateTarget = target.id();
         c.updateAll = false;
         c.updateMethod = std::move(method);
-        h->flags |= Tweens::kHasUpdate;
+        h->flags |= Tweens::kHasUpdate | Tweens::kUpdateMethod;
     }
     return *this;
 }
@@ -187,6 +225,7 @@ void Tweens::reserve(std::size_t n) {
     active_.reserve(n);
     free_.reserve(n);
     pendingFree_.reserve(n);
+    while (updateFns_.size() * kFnChunk < n) updateFns_.push_back(std::make_unique<UpdateFn[]>(kFnChunk));
 }
 
 ObjectId Tweens::ownerOf(const Object& target) {
@@ -216,6 +255,7 @@ std::uint32_t Tweens::allocate(const Object& target, Prop prop, int components, 
         hot_.emplace_back();
         side_.emplace_back();
         cold_.emplace_back();
+        if (i / kFnChunk >= updateFns_.size()) updateFns_.push_back(std::make_unique<UpdateFn[]>(kFnChunk));
     }
     Hot& h = hot_[i];
     std::uint32_t gen = h.gen;
@@ -253,8 +293,8 @@ void Tweens::release(std::uint32_t index) {
     Cold& c = cold_[index];
     c.get = nullptr;
     c.set = nullptr;
-    c.onUpdate = nullptr;
     c.onComplete = nullptr;
+    updateFn(index) = nullptr;
     c.updateMethod.clear();
     c.completeMethod.clear();
     c.updateTarget = c.completeTarget = {};
@@ -347,7 +387,7 @@ void Tweens::update(float dt, float unscaledDt) {
     // Tweens started by callbacks during this pass join on the next one.
     const std::size_t n = active_.size();
     for (std::size_t k = 0; k < n; ++k) {
-        std::uint32_t i = active_[k];
+        const std::uint32_t i = active_[k];
         Hot& h = hot_[i];
         if (h.state != State::Waiting && h.state != State::Running) continue;
         const bool unscaled = (h.flags & kUnscaled) != 0;
@@ -355,7 +395,7 @@ void Tweens::update(float dt, float unscaledDt) {
         if (h.flags & kFresh) {
             // A tween's time starts when it is made: one made by this frame's hooks has
             // had none of this frame yet.
-            h.flags &= static_cast<std::uint8_t>(~kFresh);
+            h.flags &= static_cast<std::uint16_t>(~kFresh);
             double since = unscaled ? nowUnscaled - side_[i].createdAtUnscaled : now - side_[i].createdAt;
             step = static_cast<float>(std::clamp(since, 0.0, static_cast<double>(step)));
         }
@@ -376,7 +416,50 @@ void Tweens::update(float dt, float unscaledDt) {
     }
 }
 
-void Tweens::advance(std::uint32_t i, float step) {
+#define PARKADE_TWEEN_PROPS(X)                                                                                         \
+    X(Generic) X(Value) X(Position) X(LocalPosition) X(PositionAxis) X(LocalPositionAxis) X(Scale) X(ScaleXY)         \
+        X(ScaleAxis) X(LocalRotationAxis)
+
+[[gnu::always_inline]] inline Tweens::Vec Tweens::valueAt(const Hot& h, float e) const {
+    if (h.flags & kQuat) {
+        glm::quat a(h.from.w, h.from.x, h.from.y, h.from.z);
+        glm::quat b(h.end.w, h.end.x, h.end.y, h.end.z);
+        glm::quat r = glm::slerp(a, b, e);
+        return {r.x, r.y, r.z, r.w};
+    }
+    // Exact at the ends, whatever the rounding of the sum.
+    if (e == 0.0f) return h.from;
+    if (e == 1.0f) return h.end;
+    return h.from + (h.end - h.from) * e;
+}
+
+[[gnu::always_inline]] inline Tweens::Vec Tweens::axisRotation(std::uint32_t i, float degrees) const {
+    const SinCos half = sinCosHalfDegrees(degrees);
+    const Side& sd = side_[i];
+    return sd.rotA * half.c + sd.rotB * half.s;
+}
+
+[[gnu::always_inline]] inline void Tweens::advance(std::uint32_t i, float step) {
+    switch (hot_[i].prop) {
+#define PARKADE_TWEEN_CASE(P)                                                                                          \
+    case Prop::P: advanceAs<Prop::P>(i, step); return;
+        PARKADE_TWEEN_PROPS(PARKADE_TWEEN_CASE)
+#undef PARKADE_TWEEN_CASE
+    }
+}
+
+void Tweens::apply(std::uint32_t i, Object& target, float e) {
+    switch (hot_[i].prop) {
+#define PARKADE_TWEEN_CASE(P)                                                                                          \
+    case Prop::P: applyAs<Prop::P>(i, target, e); return;
+        PARKADE_TWEEN_PROPS(PARKADE_TWEEN_CASE)
+#undef PARKADE_TWEEN_CASE
+    }
+}
+
+#undef PARKADE_TWEEN_PROPS
+
+template <Tweens::Prop P> void Tweens::advanceAs(std::uint32_t i, float step) {
     Object* target = Object::resolve(hot_[i].target);
     if (!target) {
         kill(i); // the target is gone: so is its tween, without completion
@@ -393,45 +476,53 @@ void Tweens::advance(std::uint32_t i, float step) {
 
     Hot& h = hot_[i];
     h.legTime += step;
-    const bool endless = h.loops < 0;
-    if (h.duration <= 0.0f || h.legTime >= h.duration) {
-        // Whole legs passed in this step (several when frames are long or legs short). The
-        // time left over is taken with fmod, which is exact: subtracting legs * duration
-        // instead leaves the rounding error of that product, which for a leg far shorter
-        // than the frame is many legs long and throws the target far past its ends.
-        double rest = 0.0;
-        double legs = 1.0;
-        if (h.duration > 0.0f) {
-            const double time = h.legTime;
-            const double leg = h.duration;
-            rest = std::fmod(time, leg);
-            legs = std::round((time - rest) / leg);
-        }
-        if (h.duration <= 0.0f || (!endless && legs >= static_cast<double>(h.loops - h.legsDone))) {
-            finishLeg(i, *target);
-            return;
-        }
-        if (h.loopType == LoopType::Incremental) {
-            // A float conversion of a count beyond the float range is undefined: cap it.
-            float k = static_cast<float>(std::min(legs, static_cast<double>(std::numeric_limits<float>::max())));
-            Vec delta = h.end - h.from;
-            h.from += delta * k;
-            h.end += delta * k;
-        }
-        // Only the parity matters for endless loops; keeping it small avoids overflow
-        // (a tiny leg can pass more loops in one frame than an int holds).
-        if (endless) h.legsDone = static_cast<int>(std::fmod(h.legsDone + std::fmod(legs, 2.0), 2.0));
-        else h.legsDone += static_cast<int>(legs);
-        // Below the leg's length, though rounding to float may bring it up to it (u = 1).
-        h.legTime = static_cast<float>(rest);
-    }
+    if ((h.duration <= 0.0f || h.legTime >= h.duration) && !passLegs(i, *target)) return;
     float u = h.legTime / h.duration;
-    bool backward = h.loopType == LoopType::PingPong && (h.legsDone % 2) == 1;
-    float x = backward ? 1.0f - u : u;
+    // Which way a ping-pong leg runs differs from tween to tween, so it is chosen without a
+    // branch (one would be mispredicted half the time in a pass over tweens out of step).
+    const bool backward = (h.loopType == LoopType::PingPong) & ((h.legsDone & 1) != 0);
+    const float ways[2] = {u, 1.0f - u};
+    float x = ways[backward];
     float e = h.ease == Ease::Linear ? x : ease(h.ease, x);
-    apply(i, *target, e);
+    applyAs<P>(i, *target, e);
     const Hot& after = hot_[i];
     if (after.state == State::Running && (after.flags & kHasUpdate)) callUpdate(i, e);
+}
+
+// At or past the end of the leg: false when that was the last one (the tween has finished).
+bool Tweens::passLegs(std::uint32_t i, Object& target) {
+    Hot& h = hot_[i];
+    const bool endless = h.loops < 0;
+    // Whole legs passed in this step (several when frames are long or legs short). The
+    // time left over is taken with fmod, which is exact: subtracting legs * duration
+    // instead leaves the rounding error of that product, which for a leg far shorter
+    // than the frame is many legs long and throws the target far past its ends.
+    double rest = 0.0;
+    double legs = 1.0;
+    if (h.duration > 0.0f) {
+        const double time = h.legTime;
+        const double leg = h.duration;
+        rest = std::fmod(time, leg);
+        legs = std::round((time - rest) / leg);
+    }
+    if (h.duration <= 0.0f || (!endless && legs >= static_cast<double>(h.loops - h.legsDone))) {
+        finishLeg(i, target);
+        return false;
+    }
+    if (h.loopType == LoopType::Incremental) {
+        // A float conversion of a count beyond the float range is undefined: cap it.
+        float k = static_cast<float>(std::min(legs, static_cast<double>(std::numeric_limits<float>::max())));
+        Vec delta = h.end - h.from;
+        h.from += delta * k;
+        h.end += delta * k;
+    }
+    // Only the parity matters for endless loops; keeping it small avoids overflow
+    // (a tiny leg can pass more loops in one frame than an int holds).
+    if (endless) h.legsDone = static_cast<int>(std::fmod(h.legsDone + std::fmod(legs, 2.0), 2.0));
+    else h.legsDone += static_cast<int>(legs);
+    // Below the leg's length, though rounding to float may bring it up to it (u = 1).
+    h.legTime = static_cast<float>(rest);
+    return true;
 }
 
 bool Tweens::begin(std::uint32_t i, Object& target) {
@@ -447,8 +538,13 @@ bool Tweens::begin(std::uint32_t i, Object& target) {
         glm::quat id(1, 0, 0, 0);
         glm::quat pre = h.axis == 0 ? qy : h.axis == 1 ? id : qy * qx;
         glm::quat post = h.axis == 0 ? qz : h.axis == 1 ? qx * qz : id;
-        side_[i].pre = pre;
-        side_[i].post = post;
+        // pre * (cos + sin * axis) * post = cos * (pre * post) + sin * (pre * axis * post).
+        glm::vec3 axis(0.0f);
+        axis[h.axis] = 1.0f;
+        const glm::quat a = pre * post;
+        const glm::quat b = pre * glm::quat(0.0f, axis) * post;
+        side_[i].rotA = {a.x, a.y, a.z, a.w};
+        side_[i].rotB = {b.x, b.y, b.z, b.w};
         if (!(h.flags & kHasFrom)) h.from.x = euler[h.axis];
         if (h.flags & kRelative) {
             h.end.x += h.from.x;
@@ -504,79 +600,69 @@ Tweens::Vec Tweens::read(std::uint32_t i, Object& target) {
     }
 }
 
-[[gnu::always_inline]] inline void Tweens::write(std::uint32_t i, Object& target, const Vec& v) {
-    const Hot& h = hot_[i];
-    if (h.prop == Prop::Value) return;
-    if (h.prop == Prop::Generic) {
-        cold_[i].set(target, v);
+template <Tweens::Prop P> void Tweens::writeAs(std::uint32_t i, Object& target, const Vec& v) {
+    [[maybe_unused]] const Hot& h = hot_[i];
+    if constexpr (P == Prop::Value) {
         return;
-    }
-    auto& t = static_cast<Transform&>(target);
-    switch (h.prop) {
-    case Prop::Position:
-        if (t.parent()) t.setPosition(glm::vec3(v));
-        else t.setLocalPosition(glm::vec3(v));
-        break;
-    case Prop::LocalPosition: t.setLocalPosition(glm::vec3(v)); break;
-    case Prop::PositionAxis: {
-        // A root's world position is its local one: no matrices needed.
-        if (!t.parent()) {
+    } else if constexpr (P == Prop::Generic) {
+        cold_[i].set(target, v);
+    } else {
+        auto& t = static_cast<Transform&>(target);
+        if constexpr (P == Prop::Position) {
+            if (t.parent()) t.setPosition(glm::vec3(v));
+            else t.setLocalPosition(glm::vec3(v));
+        } else if constexpr (P == Prop::LocalPosition) {
+            t.setLocalPosition(glm::vec3(v));
+        } else if constexpr (P == Prop::PositionAxis) {
+            // A root's world position is its local one: no matrices needed.
+            if (!t.parent()) {
+                glm::vec3 p = t.localPosition();
+                p[h.axis] = v.x;
+                t.setLocalPosition(p);
+                return;
+            }
+            glm::vec3 p = t.position();
+            p[h.axis] = v.x;
+            t.setPosition(p);
+        } else if constexpr (P == Prop::LocalPositionAxis) {
             glm::vec3 p = t.localPosition();
             p[h.axis] = v.x;
             t.setLocalPosition(p);
-            break;
+        } else if constexpr (P == Prop::Scale) {
+            t.setLocalScale(glm::vec3(v));
+        } else if constexpr (P == Prop::ScaleXY) {
+            t.setLocalScale({v.x, v.y, t.localScale().z});
+        } else if constexpr (P == Prop::ScaleAxis) {
+            glm::vec3 s = t.localScale();
+            s[h.axis] = v.x;
+            t.setLocalScale(s);
+        } else {
+            static_assert(P == Prop::LocalRotationAxis);
+            t.setLocalRotation(glm::quat(v.w, v.x, v.y, v.z)); // v: the rotation, x y z w
         }
-        glm::vec3 p = t.position();
-        p[h.axis] = v.x;
-        t.setPosition(p);
-        break;
-    }
-    case Prop::LocalPositionAxis: {
-        glm::vec3 p = t.localPosition();
-        p[h.axis] = v.x;
-        t.setLocalPosition(p);
-        break;
-    }
-    case Prop::Scale: t.setLocalScale(glm::vec3(v)); break;
-    case Prop::ScaleXY: t.setLocalScale({v.x, v.y, t.localScale().z}); break;
-    case Prop::ScaleAxis: {
-        glm::vec3 s = t.localScale();
-        s[h.axis] = v.x;
-        t.setLocalScale(s);
-        break;
-    }
-    case Prop::LocalRotationAxis: {
-        glm::vec3 axis(0.0f);
-        axis[h.axis] = 1.0f;
-        const Side& sd = side_[i];
-        t.setLocalRotation(sd.pre * glm::angleAxis(glm::radians(v.x), axis) * sd.post);
-        break;
-    }
-    default: break;
     }
 }
 
-[[gnu::always_inline]] inline void Tweens::apply(std::uint32_t i, Object& target, float e) {
-    const Hot& h = hot_[i];
+template <Tweens::Prop P>
+[[gnu::always_inline]] inline void Tweens::applyAs(std::uint32_t i, Object& target, float e) {
     Vec v;
-    if (h.flags & kQuat) {
-        glm::quat a(h.from.w, h.from.x, h.from.y, h.from.z);
-        glm::quat b(h.end.w, h.end.x, h.end.y, h.end.z);
-        glm::quat r = glm::slerp(a, b, e);
-        v = {r.x, r.y, r.z, r.w};
+    if constexpr (P == Prop::Value || P == Prop::PositionAxis || P == Prop::LocalPositionAxis || P == Prop::ScaleAxis ||
+                  P == Prop::LocalRotationAxis) {
+        // One number: the other lanes are zero at both ends, so only x needs working out.
+        const Hot& h = hot_[i];
+        v = {e == 0.0f ? h.from.x : e == 1.0f ? h.end.x : h.from.x + (h.end.x - h.from.x) * e, 0.0f, 0.0f, 0.0f};
     } else {
-        v = h.from + (h.end - h.from) * e;
-        // Exact at the ends, whatever the rounding of the sum.
-        if (e == 0.0f) v = h.from;
-        else if (e == 1.0f) v = h.end;
+        v = valueAt(hot_[i], e);
     }
     hot_[i].current = v.x; // what the update callback of a one-number tween receives
-    if (h.prop == Prop::Value) return;
-    try {
-        write(i, target, v);
-    } catch (const std::exception& ex) {
-        logError("tween: setting the value failed: {}", ex.what());
-        kill(i);
+    if constexpr (P == Prop::LocalRotationAxis) v = axisRotation(i, v.x);
+    if constexpr (P != Prop::Value) {
+        try {
+            writeAs<P>(i, target, v);
+        } catch (const std::exception& ex) {
+            logError("tween: setting the value failed: {}", ex.what());
+            kill(i);
+        }
     }
 }
 
@@ -592,7 +678,7 @@ bool Tweens::finishLeg(std::uint32_t i, Object& target) {
         }
         h.legsDone = last;
     }
-    bool backward = h.loopType == LoopType::PingPong && (h.legsDone % 2) == 1;
+    bool backward = h.loopType == LoopType::PingPong && (h.legsDone & 1) != 0;
     float e = backward ? 0.0f : 1.0f;
     apply(i, target, e);
     if (hot_[i].state != State::Running) return false;
@@ -606,15 +692,36 @@ bool Tweens::finishLeg(std::uint32_t i, Object& target) {
 }
 
 bool Tweens::callUpdate(std::uint32_t i, float eased) {
+    const Hot& h = hot_[i];
+    if ((h.flags & (kUpdateFn | kUpdateMethod)) != kUpdateFn) return callUpdateAny(i, eased);
+    // Only a function, as most have: the short way.
+    const std::uint32_t gen = h.gen;
+    const float value = h.components == 1 ? h.current : eased;
+    UpdateFn& fn = updateFn(i); // stays in place while it runs
+    if (!fn) return true;
+    try {
+        fn(value);
+    } catch (const std::exception& ex) {
+        logError("tween: an update callback failed: {}", ex.what());
+        if (hot_[i].gen == gen) kill(i);
+    }
+    return hot_[i].gen == gen;
+}
+
+bool Tweens::callUpdateAny(std::uint32_t i, float eased) {
     const std::uint32_t gen = hot_[i].gen;
     const Hot& h = hot_[i];
+    const std::uint16_t flags = h.flags;
     float value = h.components == 1 ? h.current : eased;
-    Cold& c = cold_[i]; // deque: stays in place while the callbacks run
     try {
-        if (c.onUpdate) c.onUpdate(value);
-        if (!c.updateMethod.empty() && hot_[i].gen == gen) {
-            if (!callNamed(c.updateTarget, c.updateAll, c.updateMethod, Arg(value)) && !c.warnedUpdate &&
-                Object::resolve(c.updateTarget)) {
+        if (flags & kUpdateFn) {
+            UpdateFn& fn = updateFn(i); // stays in place while it runs
+            if (fn) fn(value);
+        }
+        if ((flags & kUpdateMethod) && hot_[i].gen == gen) {
+            Cold& c = cold_[i]; // a deque: stays in place too
+            if (!c.updateMethod.empty() && !callNamed(c.updateTarget, c.updateAll, c.updateMethod, Arg(value)) &&
+                !c.warnedUpdate && Object::resolve(c.updateTarget)) {
                 c.warnedUpdate = true;
                 logWarning("tween: {} has no method \"{}\" to call on update", describe(c.updateTarget, c.updateAll),
                            c.updateMethod);

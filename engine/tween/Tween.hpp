@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -154,14 +155,16 @@ private:
     using Vec = glm::vec4;
 
     enum class State : std::uint8_t { Free, Waiting, Running, Dead };
-    enum Flags : std::uint8_t {
+    enum Flags : std::uint16_t {
         kRelative = 1,
         kHasFrom = 2,
         kUnscaled = 4,
         kQuat = 8,
-        kHasUpdate = 16,
+        kHasUpdate = 16, ///< any update callback (kUpdateFn or kUpdateMethod)
         kHasComplete = 32,
         kFresh = 64, ///< not yet advanced: its first update counts from its creation time
+        kUpdateFn = 128,
+        kUpdateMethod = 256,
     };
     struct Hot {
         std::uint32_t gen = 1;
@@ -169,7 +172,7 @@ private:
         Prop prop = Prop::Generic;
         Ease ease = Ease::Linear;
         LoopType loopType = LoopType::Once;
-        std::uint8_t flags = 0;
+        std::uint16_t flags = 0;
         std::uint8_t axis = 0;
         std::uint8_t components = 1;
         int loops = 1;     ///< legs to play; -1 endless
@@ -187,14 +190,15 @@ private:
     struct Side {
         double createdAt = 0.0;
         double createdAtUnscaled = 0.0;
-        glm::quat pre{1, 0, 0, 0};  ///< an axis rotation: the rotation before the tweened axis
-        glm::quat post{1, 0, 0, 0}; ///< and after it
+        /// An axis rotation at angle a is rotA * cos(a/2) + rotB * sin(a/2) (x, y, z, w): the
+        /// rotations before and after the tweened axis folded around it once, at its start.
+        Vec rotA{0, 0, 0, 1};
+        Vec rotB{0.0f};
     };
     /// Rarely touched parts of a tween; a deque keeps them in place while their callbacks run.
     struct Cold {
         std::function<Vec(Object&)> get;
         std::function<void(Object&, const Vec&)> set;
-        std::function<void(float)> onUpdate;
         std::function<void()> onComplete;
         ObjectId updateTarget, completeTarget;
         bool updateAll = false, completeAll = false;
@@ -210,13 +214,21 @@ private:
     std::uint32_t allocate(const Object& target, Prop prop, int components, float duration);
     void release(std::uint32_t index);
     void kill(std::uint32_t index);
+    Vec valueAt(const Hot& h, float easedFraction) const;
+    Vec axisRotation(std::uint32_t index, float degrees) const;
+    // The per-frame work is compiled once per kind, so a pass over mixed kinds branches on
+    // the kind once per tween.
     void advance(std::uint32_t index, float dt);
+    template <Prop P> void advanceAs(std::uint32_t index, float dt);
+    bool passLegs(std::uint32_t index, Object& target);
     bool begin(std::uint32_t index, Object& target);
     void apply(std::uint32_t index, Object& target, float easedFraction);
+    template <Prop P> void applyAs(std::uint32_t index, Object& target, float easedFraction);
     Vec read(std::uint32_t index, Object& target);
-    void write(std::uint32_t index, Object& target, const Vec& v);
+    template <Prop P> void writeAs(std::uint32_t index, Object& target, const Vec& v);
     bool finishLeg(std::uint32_t index, Object& target);
     bool callUpdate(std::uint32_t index, float value);
+    bool callUpdateAny(std::uint32_t index, float value);
     void callComplete(std::uint32_t index);
     bool matches(const Hot& h, const Object& target) const;
     static ObjectId ownerOf(const Object& target);
@@ -225,6 +237,12 @@ private:
     std::vector<Hot> hot_;
     std::vector<Side> side_;
     std::deque<Cold> cold_;
+    /// Update callbacks, apart from the rest so a frame of them reads a dense run of memory,
+    /// in chunks that never move: each must stay in place while it runs (it may start tweens).
+    using UpdateFn = std::function<void(float)>;
+    static constexpr std::uint32_t kFnChunk = 256;
+    std::vector<std::unique_ptr<UpdateFn[]>> updateFns_;
+    UpdateFn& updateFn(std::uint32_t index) { return updateFns_[index / kFnChunk][index % kFnChunk]; }
     std::vector<std::uint32_t> active_;  ///< in order of creation
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> pendingFree_; ///< dead slots whose callbacks may still be running
