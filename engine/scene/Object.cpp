@@ -3,21 +3,27 @@
 #include <vector>
 
 namespace eng {
-namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t gen = 1;
-};
-
-struct Table {
-    std::vector<Slot> slots{Slot{}}; // slot 0 stays empty so index 0 never resolves
+struct ObjectTable {
+    std::vector<ObjectSlot> slots{ObjectSlot{}}; // slot 0 stays empty so index 0 never resolves
     std::vector<std::uint32_t> free;
     std::size_t live = 0;
+
+    void publish() {
+        Object::s_slots = slots.data();
+        Object::s_slotCount = static_cast<std::uint32_t>(slots.size());
+    }
 };
 
-Table& table() {
-    static Table t;
+namespace {
+
+ObjectTable& table() {
+    // Never destroyed: objects that outlive static destruction still find their slots.
+    static ObjectTable& t = *[] {
+        auto* table = new ObjectTable;
+        table->publish();
+        return table;
+    }();
     return t;
 }
 
@@ -32,6 +38,7 @@ Object::Object() {
     } else {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back({});
+        t.publish();
     }
     t.slots[index].object = this;
     id_ = {index, t.slots[index].gen};
@@ -40,18 +47,11 @@ Object::Object() {
 
 Object::~Object() {
     auto& t = table();
-    Slot& s = t.slots[id_.index];
+    ObjectSlot& s = t.slots[id_.index];
     s.object = nullptr;
     if (++s.gen == 0) s.gen = 1;
     t.free.push_back(id_.index);
     --t.live;
-}
-
-Object* Object::resolve(ObjectId id) {
-    auto& t = table();
-    if (id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.gen == id.gen ? s.object : nullptr;
 }
 
 std::size_t Object::liveCount() { return table().live; }

@@ -15,6 +15,12 @@ struct ObjectId {
     friend bool operator==(ObjectId, ObjectId) = default;
 };
 
+/// One entry of the table of live objects.
+struct ObjectSlot {
+    class Object* object = nullptr;
+    std::uint32_t gen = 1;
+};
+
 class Object {
 public:
     Object();
@@ -23,13 +29,22 @@ public:
     Object& operator=(const Object&) = delete;
 
     ObjectId id() const { return id_; }
-    /// The live object with this id, or nullptr once it is destroyed.
-    static Object* resolve(ObjectId id);
+    /// The live object with this id, or nullptr once it is destroyed. Inline: every
+    /// reference, delayed call and tween goes through it.
+    static Object* resolve(ObjectId id) {
+        if (id.index >= s_slotCount) return nullptr;
+        const ObjectSlot& s = s_slots[id.index];
+        return s.gen == id.gen ? s.object : nullptr;
+    }
     /// Number of live objects (for tests and diagnostics).
     static std::size_t liveCount();
 
 private:
     ObjectId id_;
+    // A view of the table of slots, refreshed whenever the table grows.
+    static inline const ObjectSlot* s_slots = nullptr;
+    static inline std::uint32_t s_slotCount = 0;
+    friend struct ObjectTable;
 };
 
 /// A weak reference to an engine object: null once the object is destroyed.
