@@ -1,8 +1,10 @@
 // Frame time of the renderer on an offscreen surface: a parking lot of 500 lit primitives
 // (instanced by shape and texture) under one camera, and 60 widgets (buttons, icons, bars,
 // labels) on a canvas. One iteration = one full frame drawn and finished. Reports the
-// process's resident memory as a counter. Measure on 2 cores as the figure asks:
+// process's resident memory and the world's pixel size as counters. Measure on 2 cores as
+// the figure asks:
 //   LP_NUM_THREADS=2 taskset -c 0,1 build/bench/bench/bench_render
+// PARKADE_RENDER_SCALE=0.6 draws the world of the "automatic" rows at that scale.
 // `--screenshot FILE [--portrait]` writes that scene as a PNG instead; `--atlas FILE`
 // writes the sprite atlas.
 #include "engine/reflect/TypeRegistry.hpp"
@@ -25,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -171,13 +174,14 @@ void buildScene(eng::Engine& e, int width, int height) {
 struct Surface {
     eng::Engine engine;
     std::unique_ptr<eng::Graphics> graphics;
-    bool open(int w, int h) {
+    bool open(int w, int h, float renderScale = 0.0f) {
         eng::registerEngineTypes(eng::TypeRegistry::global());
         engine.addModule<eng::UiModule>();
         eng::GraphicsOptions o;
         o.window = false;
         o.width = w;
         o.height = h;
+        o.renderScale = renderScale;
         std::string err;
         graphics = eng::createGraphics(engine, o, &err);
         if (!graphics) std::fprintf(stderr, "no offscreen graphics: %s\n", err.c_str());
@@ -190,7 +194,7 @@ struct Surface {
 void BM_RenderFrame(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     Surface s;
-    if (!s.open(w, h)) {
+    if (!s.open(w, h, static_cast<float>(state.range(2)) / 100.0f)) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
@@ -207,11 +211,30 @@ void BM_RenderFrame(benchmark::State& state) {
         state.counters["drawCalls"] = stats->drawCalls;
         state.counters["meshes"] = stats->meshesDrawn;
         state.counters["culled"] = stats->meshesCulled;
+        state.counters["lowDetail"] = stats->meshesLowDetail;
         state.counters["uiQuads"] = stats->uiQuads;
+        state.counters["worldW"] = stats->sceneWidth;
+        state.counters["worldH"] = stats->sceneHeight;
     }
     state.counters["rssMB"] = static_cast<double>(residentKb()) / 1024.0;
 }
-BENCHMARK(BM_RenderFrame)->Args({1280, 720})->Args({720, 1280})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(1.0);
+// Arguments: width, height, the world's render scale in percent (0: the default, full size
+// unless PARKADE_RENDER_SCALE says otherwise).
+// Time is wall-clock; CPU is the whole process, the rasterizer's threads included.
+BENCHMARK(BM_RenderFrame)
+    ->ArgNames({"w", "h", "scale%"})
+    ->Args({1280, 720, 0})
+    ->Args({720, 1280, 0})
+    ->Args({1280, 720, 50})
+    ->Args({720, 1280, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(5)
+    // The fastest repetition shows the cost with the least noise from other work on the cores.
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true)
+    ->MinTime(1.0);
 
 } // namespace
 

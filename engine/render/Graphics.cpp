@@ -23,6 +23,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -55,6 +56,7 @@ class GraphicsImpl;
 class RenderModule final : public Module {
 public:
     explicit RenderModule(GraphicsImpl* g) : graphics(g) {}
+    ~RenderModule() override;
     void render() override;
     GraphicsImpl* graphics;
 };
@@ -112,9 +114,11 @@ public:
         SDL_GL_MakeCurrent(window_, context_);
         if (options_.window && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
         renderer_ = std::make_unique<Renderer>();
-        if (!renderer_->init(w, h, error)) return false;
-        logInfo("graphics: {} {}x{} on {} ({})", options_.window ? "window" : "offscreen", w, h,
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+        const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const float scale = resolveRenderScale(options_.renderScale, std::getenv("PARKADE_RENDER_SCALE"));
+        if (!renderer_->init(w, h, error, scale)) return false;
+        logInfo("graphics: {} {}x{} (world at {:.2f}) on {} ({})", options_.window ? "window" : "offscreen", w, h, scale,
+                glRenderer ? glRenderer : "?", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         engine_.input().setScreenSize({static_cast<float>(w), static_cast<float>(h)});
         updateMapping();
         module_ = &engine_.addModule<RenderModule>(this);
@@ -214,11 +218,18 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
-    RenderModule* module_ = nullptr;
+    RenderModule* module_ = nullptr; ///< cleared by the module when the engine goes first
+    friend class RenderModule;
     SdlInput input_;
     bool videoStarted_ = false;
     bool drewThisFrame_ = false;
 };
+
+// The engine may be torn down before the graphics (the app does so: modules first, then
+// the window); the graphics must then not reach for its module any more.
+RenderModule::~RenderModule() {
+    if (graphics) graphics->module_ = nullptr;
+}
 
 void RenderModule::render() {
     if (graphics) graphics->frameRender();

@@ -15,6 +15,9 @@ struct GraphicsOptions {
     int height = 720;
     bool window = true;   ///< false: SDL's offscreen driver, nothing shown (headless screenshots)
     bool fullscreen = false;
+    /// The world's share of the framebuffer's width and height (0.25..1), scaled up smoothly;
+    /// widgets and screenshots keep the full size. 0: PARKADE_RENDER_SCALE when set, else 1.
+    float renderScale = 0.0f;
     std::string title = "parkade";
 };
 

@@ -91,9 +91,8 @@ void disc(MeshData& m, float y, float ny, float radius, int segments) {
     }
 }
 
-MeshData cylinder() {
+MeshData cylinder(int seg) {
     MeshData m;
-    const int seg = 16;
     grid(m, seg, 1, [](float s, float t) {
         float a = 2.0f * kPi * s;
         glm::vec3 n{std::cos(a), 0.0f, std::sin(a)};
@@ -104,9 +103,9 @@ MeshData cylinder() {
     return m;
 }
 
-MeshData sphere() {
+MeshData sphere(int seg, int rings) {
     MeshData m;
-    grid(m, 16, 10, [](float s, float t) {
+    grid(m, seg, rings, [](float s, float t) {
         float lon = 2.0f * kPi * s, lat = kPi * (t - 0.5f);
         glm::vec3 n{std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)};
         return Vertex{n * 0.5f, n, {s, t}};
@@ -114,9 +113,8 @@ MeshData sphere() {
     return m;
 }
 
-MeshData cone() {
+MeshData cone(int seg) {
     MeshData m;
-    const int seg = 16;
     // Side normals lean up by the slope (radius 0.5 over height 1).
     const float ny = 0.5f / std::sqrt(1.25f), nr = 1.0f / std::sqrt(1.25f);
     grid(m, seg, 1, [&](float s, float t) {
@@ -137,9 +135,8 @@ MeshData cone() {
     return m;
 }
 
-MeshData capsule() {
+MeshData capsule(int seg, int ringsPerCap) {
     MeshData m;
-    const int seg = 16, ringsPerCap = 4;
     // One grid from the bottom pole to the top pole; the equator row is doubled so the
     // straight middle part stretches between the two half spheres.
     const int rows = ringsPerCap * 2 + 1;
@@ -182,16 +179,18 @@ float MeshData::radius() const {
     return r;
 }
 
-MeshData makePrimitive(PrimitiveType type) {
+MeshData makePrimitive(PrimitiveType type, MeshDetail detail) {
     MeshData m;
+    const bool low = detail == MeshDetail::Low;
+    const int seg = low ? 8 : 16;
     switch (type) {
     case PrimitiveType::Cube: m = cube(); break;
     case PrimitiveType::Plane: m = plane(); break;
     case PrimitiveType::Quad: m = quad(); break;
-    case PrimitiveType::Cylinder: m = cylinder(); break;
-    case PrimitiveType::Sphere: m = sphere(); break;
-    case PrimitiveType::Cone: m = cone(); break;
-    case PrimitiveType::Capsule: m = capsule(); break;
+    case PrimitiveType::Cylinder: m = cylinder(seg); break;
+    case PrimitiveType::Sphere: m = sphere(seg, low ? 6 : 10); break;
+    case PrimitiveType::Cone: m = cone(seg); break;
+    case PrimitiveType::Capsule: m = capsule(seg, low ? 2 : 4); break;
     case PrimitiveType::Count: m = cube(); break;
     }
     orient(m);

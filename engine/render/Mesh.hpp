@@ -34,7 +34,11 @@ struct MeshData {
     void computeBounds();
 };
 
-MeshData makePrimitive(PrimitiveType type);
+/// How finely round shapes are cut: Low has half the segments around and fewer rings, for
+/// shapes that cover few pixels. Cube, plane and quad are the same at both levels.
+enum class MeshDetail { Full = 0, Low = 1 };
+
+MeshData makePrimitive(PrimitiveType type, MeshDetail detail = MeshDetail::Full);
 /// "Cube", "Plane", "Quad", "Cylinder", "Sphere", "Cone", "Capsule"; false when unknown.
 bool primitiveFromName(std::string_view name, PrimitiveType& out);
 const char* primitiveName(PrimitiveType type);

@@ -1,8 +1,11 @@
 // The frame: every active camera in rising depth (those fully covered by a later camera
-// that clears the screen are skipped) draws opaque meshes grouped by shape and texture in
-// instanced calls, then blob shadows, transparent meshes back to front, world sprites and
-// 3-D text; then the canvases' widgets, the immediate-mode readout and the advertising
-// overlay go on top in one batch over a shared sprite-and-glyph atlas.
+// that clears the screen are skipped) draws opaque meshes grouped by shape, detail and
+// texture in instanced calls (flat surfaces first, smallest first, so hidden ground fails
+// the depth test before it is shaded), then blob shadows, transparent meshes back to front,
+// world sprites and 3-D text. Below full render scale the world goes into a smaller target
+// that is then stretched over the framebuffer. Then the canvases' widgets, the
+// immediate-mode readout and the advertising overlay go on top at full size in one upload
+// over a shared sprite-and-glyph atlas, drawn in runs of sprites and of text.
 #include "engine/render/Renderer.hpp"
 
 #include "engine/render/Camera.hpp"
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace eng {
@@ -49,6 +53,9 @@ const char* kUiVert =
 const char* kUiFrag =
 #include "engine/render/shaders/ui.frag"
     ;
+const char* kTextFrag =
+#include "engine/render/shaders/text.frag"
+    ;
 
 struct Instance {
     float model[16];
@@ -62,7 +69,7 @@ struct UiVertex {
     glm::vec3 pos;
     glm::vec2 uv;
     glm::vec4 color;
-    float mode;
+    float mode; // 0: sprite, 1: distance-field text (picks the program, not sent to GL)
 };
 
 struct GpuMesh {
@@ -128,7 +135,9 @@ GLuint uploadTexture(const ImageRGBA& img, bool mipmaps, bool repeat) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    // Bilinear within the nearest mip level: blending two levels doubles the texels a
+    // software rasterizer fetches per pixel, for a difference hard to see on these textures.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return t;
 }
@@ -147,6 +156,8 @@ bool sphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 c, float r)
     return true;
 }
 
+constexpr float kMinRenderScale = 0.25f;
+
 bool belongsTo(const Component& c, const Engine& e) { return &c.engine() == &e && c.isActiveAndEnabled(); }
 
 } // namespace
@@ -158,24 +169,32 @@ struct Renderer::Impl {
     };
     MeshProgram plain, textured; // untextured surfaces skip the texture fetch
     const MeshProgram* bound = nullptr;
-    GLuint uiProgram = 0;
-    GLint uMatrix = -1, uAtlas = -1;
-    std::array<GpuMesh, static_cast<std::size_t>(PrimitiveType::Count)> meshes{};
+    struct UiProgram {
+        GLuint id = 0;
+        GLint matrix = -1, atlas = -1;
+    };
+    UiProgram uiSprite, uiText; // picked per run of quads by UiVertex::mode
+    std::array<std::array<GpuMesh, 2>, static_cast<std::size_t>(PrimitiveType::Count)> meshes{}; // [shape][MeshDetail]
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;
     std::array<GLuint, static_cast<std::size_t>(TextureKind::Count)> textures{};
     GLuint atlas = 0;
     GLuint uiVao = 0, uiVbo = 0;
     std::size_t uiCapacity = 0;
-    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    GLuint fbo = 0, colorRb = 0, depthRb = 0;                // the framebuffer (full size)
+    GLuint sceneFbo = 0, sceneColorRb = 0, sceneDepthRb = 0; // the world below full scale
+    int sceneW = 0, sceneH = 0;
     const Font* font = nullptr;
 
     struct Item {
         int key = 0;
         PrimitiveType prim = PrimitiveType::Cube;
+        MeshDetail detail = MeshDetail::Full;
         TextureKind tex = TextureKind::None;
         bool unlit = false;
         float depth = 0.0f;
+        float radius = 0.0f;
+        bool flat = false; // a plane or quad: ground, markings, signs
         Instance inst{};
     };
     std::vector<Item> opaque, transparent;
@@ -185,9 +204,9 @@ struct Renderer::Impl {
 
     // ---- setup ------------------------------------------------------------------------
 
-    void makeMesh(PrimitiveType type) {
-        MeshData d = makePrimitive(type);
-        GpuMesh& g = meshes[static_cast<std::size_t>(type)];
+    void makeMesh(PrimitiveType type, MeshDetail detail) {
+        MeshData d = makePrimitive(type, detail);
+        GpuMesh& g = meshes[static_cast<std::size_t>(type)][static_cast<std::size_t>(detail)];
         g.halfExtent = (d.boundsMax - d.boundsMin) * 0.5f;
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
@@ -213,6 +232,30 @@ struct Renderer::Impl {
         glBindVertexArray(0);
     }
 
+    // A framebuffer with a colour and (optionally) a depth-and-stencil renderbuffer.
+    static bool makeTarget(GLuint& fb, GLuint& color, GLuint& depth, int w, int h, bool withDepth, std::string* error) {
+        glGenFramebuffers(1, &fb);
+        glBindFramebuffer(GL_FRAMEBUFFER, fb);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        if (withDepth) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
+        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            if (error) *error = "framebuffer incomplete (status " + std::to_string(status) + ")";
+            return false;
+        }
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | (withDepth ? GL_DEPTH_BUFFER_BIT : 0));
+        return true;
+    }
+
     bool init(int w, int h, std::string* error) {
         for (MeshProgram* p : {&plain, &textured}) {
             p->id = linkProgram(kMeshVert, kMeshFrag, error, p == &textured ? "#define TEXTURED 1\n" : "");
@@ -225,16 +268,19 @@ struct Renderer::Impl {
             p->cameraPos = glGetUniformLocation(p->id, "uCameraPos");
             p->unlit = glGetUniformLocation(p->id, "uUnlit");
         }
-        uiProgram = linkProgram(kUiVert, kUiFrag, error);
-        if (!uiProgram) return false;
-        uMatrix = glGetUniformLocation(uiProgram, "uMatrix");
-        uAtlas = glGetUniformLocation(uiProgram, "uAtlas");
+        for (UiProgram* p : {&uiSprite, &uiText}) {
+            p->id = linkProgram(kUiVert, p == &uiText ? kTextFrag : kUiFrag, error);
+            if (!p->id) return false;
+            p->matrix = glGetUniformLocation(p->id, "uMatrix");
+            p->atlas = glGetUniformLocation(p->id, "uAtlas");
+        }
 
         glGenBuffers(1, &instanceVbo);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         instanceCapacity = 256;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-        for (int i = 0; i < static_cast<int>(PrimitiveType::Count); ++i) makeMesh(static_cast<PrimitiveType>(i));
+        for (int i = 0; i < static_cast<int>(PrimitiveType::Count); ++i)
+            for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Low}) makeMesh(static_cast<PrimitiveType>(i), detail);
 
         for (int i = 0; i < static_cast<int>(TextureKind::Count); ++i) {
             auto kind = static_cast<TextureKind>(i);
@@ -263,37 +309,24 @@ struct Renderer::Impl {
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, mode)));
         glBindVertexArray(0);
 
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &colorRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
-        glGenRenderbuffers(1, &depthRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
-        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        if (status != GL_FRAMEBUFFER_COMPLETE) {
-            if (error) *error = "framebuffer incomplete (status " + std::to_string(status) + ")";
-            return false;
-        }
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The world goes straight into the framebuffer at full scale; below it, into a
+        // smaller target of its own that is scaled up under the widgets.
+        const bool scaled = sceneW != w || sceneH != h;
+        if (!makeTarget(fbo, colorRb, depthRb, w, h, !scaled, error)) return false;
+        if (scaled && !makeTarget(sceneFbo, sceneColorRb, sceneDepthRb, sceneW, sceneH, true, error)) return false;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return glGetError() == GL_NO_ERROR || (error && (*error = "GL error during setup", false));
     }
 
     void release() {
-        for (GpuMesh& g : meshes) {
-            glDeleteVertexArrays(1, &g.vao);
-            glDeleteBuffers(1, &g.vbo);
-            glDeleteBuffers(1, &g.ibo);
-        }
+        for (auto& levels : meshes)
+            for (GpuMesh& g : levels) {
+                glDeleteVertexArrays(1, &g.vao);
+                glDeleteBuffers(1, &g.vbo);
+                glDeleteBuffers(1, &g.ibo);
+            }
         glDeleteBuffers(1, &instanceVbo);
         glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
         glDeleteTextures(1, &atlas);
@@ -302,9 +335,13 @@ struct Renderer::Impl {
         glDeleteRenderbuffers(1, &colorRb);
         glDeleteRenderbuffers(1, &depthRb);
         glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &sceneColorRb);
+        glDeleteRenderbuffers(1, &sceneDepthRb);
+        glDeleteFramebuffers(1, &sceneFbo);
         glDeleteProgram(plain.id);
         glDeleteProgram(textured.id);
-        glDeleteProgram(uiProgram);
+        glDeleteProgram(uiSprite.id);
+        glDeleteProgram(uiText.id);
     }
 
     // ---- 3-D --------------------------------------------------------------------------
@@ -327,7 +364,7 @@ struct Renderer::Impl {
         return in;
     }
 
-    void drawBatch(PrimitiveType prim, TextureKind tex, bool unlit) {
+    void drawBatch(PrimitiveType prim, MeshDetail detail, TextureKind tex, bool unlit) {
         if (batch.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         if (batch.size() > instanceCapacity) {
@@ -338,7 +375,7 @@ struct Renderer::Impl {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)), batch.data());
-        const GpuMesh& g = meshes[static_cast<std::size_t>(prim)];
+        const GpuMesh& g = meshes[static_cast<std::size_t>(prim)][static_cast<std::size_t>(detail)];
         glBindVertexArray(g.vao);
         const MeshProgram& p = tex == TextureKind::None ? plain : textured;
         if (bound != &p) {
@@ -356,16 +393,19 @@ struct Renderer::Impl {
         for (std::size_t i = 0; i < items.size();) {
             std::size_t j = i;
             while (j < items.size() && items[j].key == items[i].key) batch.push_back(items[j++].inst);
-            drawBatch(items[i].prim, items[i].tex, items[i].unlit);
+            drawBatch(items[i].prim, items[i].detail, items[i].tex, items[i].unlit);
             i = j;
         }
     }
 
-    static int keyOf(PrimitiveType p, TextureKind t, bool unlit) {
-        return (static_cast<int>(p) * 16 + static_cast<int>(t)) * 2 + (unlit ? 1 : 0);
+    static int keyOf(PrimitiveType p, MeshDetail d, TextureKind t, bool unlit) {
+        return ((static_cast<int>(p) * 2 + static_cast<int>(d)) * 16 + static_cast<int>(t)) * 2 + (unlit ? 1 : 0);
     }
 
-    void gather(Engine& engine, const Camera& cam, const glm::mat4& vp) {
+    // Round shapes that come out smaller than this on screen are drawn with fewer segments.
+    static constexpr float kLowDetailBelowPixels = 40.0f;
+
+    void gather(Engine& engine, const Camera& cam, const glm::mat4& vp, float pixelsPerUnitAtOne) {
         opaque.clear();
         transparent.clear();
         const auto planes = frustumPlanes(vp);
@@ -388,21 +428,35 @@ struct Renderer::Impl {
             it.prim = r->primitive();
             it.tex = m.texture;
             it.unlit = m.unlit;
-            it.key = keyOf(it.prim, it.tex, it.unlit);
             it.depth = glm::dot(c - eye, fwd);
+            if (it.depth > rad && 2.0f * rad * pixelsPerUnitAtOne < kLowDetailBelowPixels * it.depth) {
+                it.detail = MeshDetail::Low;
+                ++stats->meshesLowDetail;
+            }
+            it.key = keyOf(it.prim, it.detail, it.tex, it.unlit);
+            it.radius = rad;
+            it.flat = it.prim == PrimitiveType::Plane || it.prim == PrimitiveType::Quad;
             const glm::mat4& model = r->transform().localToWorld();
             it.inst = instanceOf(model, m);
             if (m.transparent || m.color.a < 0.999f) transparent.push_back(it);
             else opaque.push_back(it);
             if (r->castShadow) transparent.push_back(blobUnder(model, it.prim, c, eye, fwd));
         }
-        std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+        // Flat surfaces first, the smaller ones (markings on asphalt on grass) before the larger
+        // ones under them, so hidden ground fails the depth test before it is shaded; then
+        // the props by shape and texture, nearest first within each batch.
+        std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+            if (a.flat != b.flat) return a.flat;
+            if (a.flat && a.radius != b.radius) return a.radius < b.radius;
+            if (a.key != b.key) return a.key < b.key;
+            return a.depth < b.depth;
+        });
         std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
     }
 
     // A soft dark patch on the ground under a shape, turned with its heading.
     Item blobUnder(const glm::mat4& model, PrimitiveType prim, glm::vec3 centre, glm::vec3 eye, glm::vec3 fwd) const {
-        const glm::vec3 he = meshes[static_cast<std::size_t>(prim)].halfExtent;
+        const glm::vec3 he = meshes[static_cast<std::size_t>(prim)][0].halfExtent;
         glm::mat3 m3(model);
         glm::vec3 worldHalf = glm::abs(m3[0]) * he.x + glm::abs(m3[1]) * he.y + glm::abs(m3[2]) * he.z;
         glm::vec3 side = m3[0] * he.x, ahead = m3[2] * he.z;
@@ -421,23 +475,24 @@ struct Renderer::Impl {
         it.prim = PrimitiveType::Quad;
         it.tex = TextureKind::Blob;
         it.unlit = true;
-        it.key = keyOf(it.prim, it.tex, true);
+        it.key = keyOf(it.prim, it.detail, it.tex, true);
         // Shadows go down before the see-through surfaces above them.
         it.depth = glm::dot(at - eye, fwd) + 1e4f;
         it.inst = instanceOf(blob, mat);
         return it;
     }
 
-    void drawCamera(Engine& engine, const Camera& cam, int w, int h) {
-        const float aspect = static_cast<float>(w) / static_cast<float>(std::max(h, 1));
-        const glm::mat4 vp = cam.projectionMatrix(aspect) * cam.viewMatrix();
+    void drawCamera(Engine& engine, const Camera& cam, float aspect) {
+        const glm::mat4 proj = cam.projectionMatrix(aspect);
+        const glm::mat4 vp = proj * cam.viewMatrix();
         if (cam.clearFlags == CameraClear::SolidColor) {
             glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else if (cam.clearFlags == CameraClear::DepthOnly) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        gather(engine, cam, vp);
+        // A unit at distance 1 spans this many of the target's pixels.
+        gather(engine, cam, vp, proj[1][1] * 0.5f * static_cast<float>(sceneH));
 
         glm::vec3 lightDir = glm::normalize(glm::vec3(0.35f, -1.0f, 0.45f));
         glm::vec3 lightColor{1.0f, 0.97f, 0.92f};
@@ -469,7 +524,11 @@ struct Renderer::Impl {
         }
         bound = nullptr;
         glActiveTexture(GL_TEXTURE0);
+        // Where two opaque surfaces lie at the same depth, the one drawn first (the smaller
+        // flat one) stays on top.
+        glDepthFunc(GL_LESS);
         drawItems(opaque);
+        glDepthFunc(GL_LEQUAL);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -668,11 +727,14 @@ struct Renderer::Impl {
         }
     }
 
+    // One upload for the whole batch, then one draw per run of sprites or of text, in order.
     void flushUi(const glm::mat4& matrix) {
         if (ui.empty()) return;
-        glUseProgram(uiProgram);
-        glUniformMatrix4fv(uMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
-        glUniform1i(uAtlas, 0);
+        for (const UiProgram* p : {&uiSprite, &uiText}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+            glUniform1i(p->atlas, 0);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas);
         glBindVertexArray(uiVao);
@@ -680,8 +742,18 @@ struct Renderer::Impl {
         if (ui.size() > uiCapacity) uiCapacity = std::max(ui.size(), uiCapacity * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)), ui.data());
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.size()));
-        ++stats->drawCalls;
+        const UiProgram* current = nullptr;
+        for (std::size_t i = 0; i < ui.size();) {
+            const bool isText = ui[i].mode > 0.5f;
+            std::size_t j = i + 3;
+            while (j < ui.size() && (ui[j].mode > 0.5f) == isText) j += 3;
+            const UiProgram* p = isText ? &uiText : &uiSprite;
+            if (p != current) glUseProgram(p->id);
+            current = p;
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i), static_cast<GLsizei>(std::min(j, ui.size()) - i));
+            ++stats->drawCalls;
+            i = j;
+        }
         glBindVertexArray(0);
         ui.clear();
     }
@@ -741,15 +813,34 @@ struct Renderer::Impl {
     }
 };
 
+float resolveRenderScale(float requested, const char* envValue) {
+    auto inRange = [](float s) { return std::clamp(s, kMinRenderScale, 1.0f); };
+    if (requested > 0.0f && std::isfinite(requested)) return inRange(requested);
+    if (!envValue || !*envValue) return 1.0f;
+    char* end = nullptr;
+    const float s = std::strtof(envValue, &end);
+    if (end == envValue || *end != '\0' || !std::isfinite(s) || s <= 0.0f) {
+        logWarning("graphics: PARKADE_RENDER_SCALE=\"{}\" is not a scale between {} and 1; drawing the world at full size", envValue,
+                   kMinRenderScale);
+        return 1.0f;
+    }
+    if (s < kMinRenderScale || s > 1.0f)
+        logWarning("graphics: PARKADE_RENDER_SCALE={} is outside {}..1; using {}", envValue, kMinRenderScale, inRange(s));
+    return inRange(s);
+}
+
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
     if (impl_ && impl_->fbo) impl_->release();
 }
 
-bool Renderer::init(int width, int height, std::string* error) {
+bool Renderer::init(int width, int height, std::string* error, float renderScale) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
+    scale_ = std::isfinite(renderScale) ? std::clamp(renderScale, kMinRenderScale, 1.0f) : 1.0f;
+    impl_->sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * scale_)));
+    impl_->sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * scale_)));
     impl_->stats = &stats_;
     return impl_->init(width_, height_, error);
 }
@@ -757,9 +848,12 @@ bool Renderer::init(int width, int height, std::string* error) {
 void Renderer::renderFrame(Engine& engine) {
     stats_ = {};
     Impl& d = *impl_;
-    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
-    glViewport(0, 0, width_, height_);
+    const bool scaled = d.sceneFbo != 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? d.sceneFbo : d.fbo);
+    glViewport(0, 0, d.sceneW, d.sceneH);
     glDepthMask(GL_TRUE);
+    stats_.sceneWidth = d.sceneW;
+    stats_.sceneHeight = d.sceneH;
 
     std::vector<Camera*> cams = Camera::allCameras();
     // A camera that clears the whole screen hides every one drawn before it.
@@ -770,10 +864,19 @@ void Renderer::renderFrame(Engine& engine) {
         glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // The aspect is the framebuffer's: rounding the smaller target must not stretch the view.
+    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     for (std::size_t i = first; i < cams.size(); ++i) {
-        d.drawCamera(engine, *cams[i], width_, height_);
+        d.drawCamera(engine, *cams[i], aspect);
         ++stats_.cameras;
     }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
+        glBlitFramebuffer(0, 0, d.sceneW, d.sceneH, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+    }
+    glViewport(0, 0, width_, height_);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

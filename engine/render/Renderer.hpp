@@ -25,8 +25,20 @@ struct RenderStats {
     int drawCalls = 0;
     int meshesDrawn = 0;  ///< renderer instances that passed culling
     int meshesCulled = 0; ///< outside the frustum, the layer mask or the layer's distance
+    int meshesLowDetail = 0; ///< of those drawn, the ones far enough for fewer segments
     int uiQuads = 0;
+    int sceneWidth = 0;  ///< the 3-D pass's size in pixels (the framebuffer's times the render scale)
+    int sceneHeight = 0;
 };
+
+/// The share of the framebuffer's width and height at which the 3-D pass is drawn: the
+/// requested scale when it is above 0, else PARKADE_RENDER_SCALE (`envValue`) when that is
+/// set, else 1. Results lie in 0.25..1; a malformed value is logged and ignored, one out of
+/// range is logged and clamped.
+///
+/// Full size is the default everywhere: on Mesa's software rasterizer, scaling the smaller
+/// picture up costs a full-screen textured pass, as much as the world it saves.
+float resolveRenderScale(float requested, const char* envValue);
 
 /// Draws an engine's world and user interface into an offscreen framebuffer of a fixed
 /// size with OpenGL 3.3 core (shaders kept valid for OpenGL ES 3.0). Needs a current GL
@@ -39,8 +51,11 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     /// Builds shaders, meshes, textures and the framebuffer; false and *error on failure.
-    bool init(int width, int height, std::string* error);
+    /// The world is drawn at `renderScale` (0.25..1) of the framebuffer's size and scaled up
+    /// smoothly; the widgets always get the full size.
+    bool init(int width, int height, std::string* error, float renderScale = 1.0f);
     glm::ivec2 size() const { return {width_, height_}; }
+    float renderScale() const { return scale_; }
 
     /// Draws one frame of the engine's scenes into the framebuffer.
     void renderFrame(Engine& engine);
@@ -57,6 +72,7 @@ private:
     std::unique_ptr<Impl> impl_;
     int width_ = 0;
     int height_ = 0;
+    float scale_ = 1.0f;
     RenderStats stats_;
 };
 

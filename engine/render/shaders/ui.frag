@@ -1,22 +1,14 @@
 R"GLSL(
+// Sprites: the atlas tinted by the vertex colour. Text has a program of its own, so the
+// far more common sprite pixels pay for nothing but one texture fetch.
 in vec2 vUv;
 in vec4 vColor;
-in float vMode;
 
 uniform sampler2D uAtlas;
 
 out vec4 fragColor;
 
 void main() {
-    vec4 t = texture(uAtlas, vUv);
-    if (vMode < 0.5) {
-        fragColor = t * vColor;
-    } else {
-        // The glyph's outline sits at 0.5; fwidth keeps the edge one pixel soft at any size.
-        float d = t.a;
-        float w = max(fwidth(d) * 0.75, 1e-4);
-        float a = smoothstep(0.5 - w, 0.5 + w, d);
-        fragColor = vec4(vColor.rgb, vColor.a * a);
-    }
+    fragColor = texture(uAtlas, vUv) * vColor;
 }
 )GLSL"

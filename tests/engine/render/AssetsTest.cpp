@@ -25,27 +25,35 @@ TEST(RenderAssets, EveryPrimitiveIsWoundOutwardAndSized) {
         {eng::PrimitiveType::Sphere, {1, 1, 1}},   {eng::PrimitiveType::Cone, {1, 1, 1}},
         {eng::PrimitiveType::Capsule, {1, 2, 1}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(eng::primitiveName(c.type));
-        eng::MeshData m = eng::makePrimitive(c.type);
-        ASSERT_FALSE(m.indices.empty());
-        ASSERT_EQ(m.indices.size() % 3, 0u);
-        glm::vec3 size = m.boundsMax - m.boundsMin;
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(size[k], c.extent[k], 0.02f);
-        EXPECT_NEAR(glm::length(m.center()), 0.0f, 1e-4f);
-        // Each triangle's winding normal agrees with its vertex normals.
-        int wrong = 0;
-        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-            const auto& a = m.vertices[m.indices[i]];
-            const auto& b = m.vertices[m.indices[i + 1]];
-            const auto& d = m.vertices[m.indices[i + 2]];
-            glm::vec3 n = glm::cross(b.position - a.position, d.position - a.position);
-            if (glm::length(n) < 1e-9f) continue;
-            if (glm::dot(n, a.normal + b.normal + d.normal) <= 0.0f) ++wrong;
+    for (const Case& c : cases)
+        for (eng::MeshDetail detail : {eng::MeshDetail::Full, eng::MeshDetail::Low}) {
+            SCOPED_TRACE(std::string(eng::primitiveName(c.type)) + (detail == eng::MeshDetail::Low ? " (low detail)" : ""));
+            eng::MeshData m = eng::makePrimitive(c.type, detail);
+            ASSERT_FALSE(m.indices.empty());
+            ASSERT_EQ(m.indices.size() % 3, 0u);
+            glm::vec3 size = m.boundsMax - m.boundsMin;
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(size[k], c.extent[k], 0.02f);
+            EXPECT_NEAR(glm::length(m.center()), 0.0f, 1e-4f);
+            // Each triangle's winding normal agrees with its vertex normals.
+            int wrong = 0;
+            for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+                const auto& a = m.vertices[m.indices[i]];
+                const auto& b = m.vertices[m.indices[i + 1]];
+                const auto& d = m.vertices[m.indices[i + 2]];
+                glm::vec3 n = glm::cross(b.position - a.position, d.position - a.position);
+                if (glm::length(n) < 1e-9f) continue;
+                if (glm::dot(n, a.normal + b.normal + d.normal) <= 0.0f) ++wrong;
+            }
+            EXPECT_EQ(wrong, 0);
+            for (const auto& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+            // Round shapes come with far fewer triangles at low detail; flat ones are the same.
+            if (detail == eng::MeshDetail::Low) {
+                const std::size_t full = eng::makePrimitive(c.type).indices.size();
+                const bool round = c.type != eng::PrimitiveType::Cube && c.type != eng::PrimitiveType::Plane && c.type != eng::PrimitiveType::Quad;
+                if (round) EXPECT_LE(m.indices.size() * 2, full);
+                else EXPECT_EQ(m.indices.size(), full);
+            }
         }
-        EXPECT_EQ(wrong, 0);
-        for (const auto& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
-    }
     eng::PrimitiveType t;
     EXPECT_TRUE(eng::primitiveFromName("Capsule", t));
     EXPECT_EQ(t, eng::PrimitiveType::Capsule);

@@ -5,7 +5,9 @@
 #include "engine/render/Graphics.hpp"
 #include "engine/render/Gui.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/render/TextMesh.hpp"
+#include "engine/runtime/Log.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
 #include "engine/services/AdService.hpp"
@@ -33,13 +35,8 @@ protected:
         eng::registerEngineTypes(eng::TypeRegistry::global());
         engine.addModule<eng::UiModule>();
         engine.resetScene();
-        eng::GraphicsOptions o;
-        o.window = false;
-        o.width = W;
-        o.height = H;
-        std::string err;
-        graphics = eng::createGraphics(engine, o, &err);
-        if (!graphics) GTEST_SKIP() << "no offscreen GL context on this machine: " << err;
+        openGraphics(1.0f);
+        if (!graphics) GTEST_SKIP() << "no offscreen GL context on this machine";
         auto& camObj = engine.scene().createObject("Main Camera");
         camObj.setTag("MainCamera");
         camObj.transform().setPosition({0, 0, -5});
@@ -47,6 +44,17 @@ protected:
         cam->clearColor = {0, 0, 1, 1};
     }
     void TearDown() override { graphics.reset(); }
+
+    void openGraphics(float renderScale) {
+        graphics.reset();
+        eng::GraphicsOptions o;
+        o.window = false;
+        o.width = W;
+        o.height = H;
+        o.renderScale = renderScale; // explicit, so PARKADE_RENDER_SCALE cannot move the pixels
+        std::string err;
+        graphics = eng::createGraphics(engine, o, &err);
+    }
 
     eng::MeshRenderer& shape(const char* name, const char* mesh, glm::vec3 pos, eng::Color c, float scale = 1.0f) {
         auto& g = engine.scene().createObject(name);
@@ -230,6 +238,80 @@ TEST_F(RenderFixture, WorldTextGuiLabelAndAdOverlay) {
     EXPECT_LT(corner.z, 0.3f);
 }
 
+TEST_F(RenderFixture, WorldAtHalfScaleUnderFullSizeWidgets) {
+    openGraphics(0.5f);
+    ASSERT_TRUE(graphics);
+    shape("Cube", "Cube", {0, 0, 0}, {1, 0, 0, 1});
+    auto& c = canvas();
+    auto& line = widget(c, "Line", {0, 0.5f}, {100, 0}, {1, 40}); // one pixel wide: x 100..101
+    line.pivot = {0, 0.5f};
+    line.gameObject().addComponent<eng::Image>().color = {1, 1, 1, 1};
+    frame();
+    const eng::RenderStats* stats = eng::drawNow(*graphics);
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->sceneWidth, W / 2);
+    EXPECT_EQ(stats->sceneHeight, H / 2);
+    EXPECT_EQ(graphics->framebufferSize(), glm::ivec2(W, H)); // pictures keep the full size
+    PX_EQ(W / 2 + 8, H / 2 + 8, 1.0f, 0.0f, 0.0f);
+    PX_EQ(5, 5, 0.0f, 0.0f, 1.0f);
+    // Widgets are drawn at full resolution: a line one pixel wide stays one pixel wide.
+    PX_EQ(100, H / 2, 1.0f, 1.0f, 1.0f);
+    PX_EQ(99, H / 2, 0.0f, 0.0f, 1.0f);
+    PX_EQ(101, H / 2, 0.0f, 0.0f, 1.0f);
+}
+
+TEST_F(RenderFixture, FarRoundShapesUseFewerSegmentsAndStillShow) {
+    shape("Near", "Sphere", {-1.5f, 0, 0}, {1, 0, 0, 1}, 2.0f);
+    shape("Far", "Sphere", {0, 0, 200}, {0, 1, 0, 1}, 6.0f);
+    frame();
+    const eng::RenderStats* stats = eng::drawNow(*graphics);
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->meshesDrawn, 2);
+    EXPECT_EQ(stats->meshesLowDetail, 1);
+    PX_EQ(W / 2, H / 2, 0.0f, 1.0f, 0.0f);      // the far one, a few pixels across
+    PX_EQ(W / 2 - 48, H / 2, 1.0f, 0.0f, 0.0f); // the near one
+}
+
+TEST_F(RenderFixture, SmallerFlatSurfaceOnALargerOneStaysOnTop) {
+    // Looking straight down on a marking that lies exactly on the ground, whichever was
+    // made first.
+    for (bool markingFirst : {true, false}) {
+        SCOPED_TRACE(markingFirst ? "marking made first" : "ground made first");
+        engine.resetScene();
+        SetUp();
+        cam->transform().setPosition({0, 10, 0});
+        cam->transform().setEulerAngles({90, 0, 0});
+        if (markingFirst) shape("Marking", "Plane", {0, 0, 0}, {1, 0, 0, 1}, 0.2f);
+        shape("Ground", "Plane", {0, 0, 0}, {0, 1, 0, 1}, 2.0f);
+        if (!markingFirst) shape("Marking", "Plane", {0, 0, 0}, {1, 0, 0, 1}, 0.2f);
+        frame();
+        PX_EQ(W / 2, H / 2, 1.0f, 0.0f, 0.0f);
+        PX_EQ(20, H / 2, 0.0f, 1.0f, 0.0f);
+    }
+}
+
+TEST(RenderScale, ExplicitThenEnvironmentThenFullSize) {
+    struct Case {
+        float requested;
+        const char* env;
+        float expected;
+        const char* warning; // part of the logged line, or nullptr for none
+    };
+    const Case cases[] = {
+        {0.5f, nullptr, 0.5f, nullptr},  {0.75f, "0.5", 0.75f, nullptr}, {2.0f, nullptr, 1.0f, nullptr},
+        {0.0f, nullptr, 1.0f, nullptr},  {0.0f, "", 1.0f, nullptr},      {0.0f, "0.6", 0.6f, nullptr},
+        {0.0f, "0.1", 0.25f, "outside"}, {0.0f, "3", 1.0f, "outside"},   {0.0f, "abc", 1.0f, "not a scale"},
+        {0.0f, "0.5x", 1.0f, "not a scale"}, {0.0f, "-1", 1.0f, "not a scale"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("requested ") + std::to_string(c.requested) + ", env " + (c.env ? c.env : "unset"));
+        eng::Log::clearCapture();
+        EXPECT_FLOAT_EQ(eng::resolveRenderScale(c.requested, c.env), c.expected);
+        if (c.warning) EXPECT_TRUE(eng::Log::contains(c.warning));
+        else EXPECT_FALSE(eng::Log::contains("PARKADE_RENDER_SCALE"));
+    }
+}
+
 TEST_F(RenderFixture, ScreenshotWritesPng) {
     shape("Cube", "Cube", {0, 0, 0}, {1, 0, 0, 1});
     engine.frame(1.0 / 60);
@@ -244,6 +326,26 @@ TEST_F(RenderFixture, ScreenshotWritesPng) {
     EXPECT_EQ(graphics->framebufferSize(), glm::ivec2(W, H));
     EXPECT_FALSE(graphics->screenshot((dir / "missing" / "x.png").string()));
     std::filesystem::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+// The app tears the engine (and its modules) down before the window.
+TEST(GraphicsLifetime, TheEngineMayGoBeforeTheGraphics) {
+    auto engine = std::make_unique<eng::Engine>();
+    eng::GraphicsOptions o;
+    o.window = false;
+    o.width = 64;
+    o.height = 64;
+    std::string err;
+    auto graphics = eng::createGraphics(*engine, o, &err);
+    if (!graphics) GTEST_SKIP() << "no offscreen GL context on this machine: " << err;
+    engine->frame(1.0 / 60.0);
+    engine.reset();
+    graphics.reset(); // must not reach for the module the engine has freed
+    SUCCEED();
 }
 
 } // namespace
