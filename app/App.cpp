@@ -143,6 +143,8 @@ int run(int argc, char** argv) {
     cli.add_option("--content", o.content, "Content folder");
     cli.add_option("--size", o.size, "Framebuffer size WxH (720x1280 for portrait)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
+    cli.add_option("--render-scale", o.renderScale, "Draw the world at this share of the size (0.25..1; widgets stay sharp)")
+        ->check(CLI::Range(0.25f, 1.0f));
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");
     cli.add_option("--at", o.screenshotAt, "When to take --screenshot (seconds)");
     cli.add_flag("--demo", o.demo, "Let the autopilot play");
@@ -231,6 +233,7 @@ int run(int argc, char** argv) {
         go.width = width;
         go.height = height;
         go.fullscreen = o.fullscreen;
+        go.renderScale = o.renderScale;
         graphics = eng::createGraphics(engine, go, &err);
         if (!graphics) {
             fmt::print("parkade: cannot open a window ({}); running headless\n", err);
@@ -242,6 +245,7 @@ int run(int argc, char** argv) {
         go.width = width;
         go.height = height;
         go.window = false;
+        go.renderScale = o.renderScale;
         graphics = eng::createGraphics(engine, go, &err);
         if (!graphics) eng::logWarning("no offscreen graphics ({}); screenshots are skipped", err);
     }

@@ -19,6 +19,7 @@ struct Options {
     std::string content;
     std::string size = "1280x720";
     bool fullscreen = false;
+    float renderScale = 0.0f; ///< 0: PARKADE_RENDER_SCALE when set, else full size
     std::string screenshot;
     double screenshotAt = 1.0;
     bool demo = false;
