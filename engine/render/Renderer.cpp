@@ -5,7 +5,9 @@
 // world sprites and 3-D text. Below full render scale the world goes into a smaller target
 // that is then stretched over the framebuffer. Then the canvases' widgets, the
 // immediate-mode readout and the advertising overlay go on top at full size in one upload
-// over a shared sprite-and-glyph atlas, drawn in runs of sprites and of text.
+// over a shared sprite-and-glyph atlas, drawn in runs of sprites, of text and of plain
+// colour (flat boxes and the even faces of sliced sprites, from vertex colours alone);
+// simple images cover only the inked part of their sprite.
 #include "engine/render/Renderer.hpp"
 
 #include "engine/render/Camera.hpp"
@@ -56,6 +58,9 @@ const char* kUiFrag =
 const char* kTextFrag =
 #include "engine/render/shaders/text.frag"
     ;
+const char* kUiPlainFrag =
+#include "engine/render/shaders/uiplain.frag"
+    ;
 
 struct Instance {
     float model[16];
@@ -69,8 +74,11 @@ struct UiVertex {
     glm::vec3 pos;
     glm::vec2 uv;
     glm::vec4 color;
-    float mode; // 0: sprite, 1: distance-field text (picks the program, not sent to GL)
+    float mode; // a UiMode: picks the program, not sent to GL
 };
+
+// How a widget quad's pixels are coloured; each has a program of its own.
+enum UiMode : int { kUiSprite = 0, kUiText = 1, kUiPlain = 2 };
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -125,7 +133,9 @@ GLuint linkProgram(const char* vs, const char* fs, std::string* error, const cha
     return p;
 }
 
-GLuint uploadTexture(const ImageRGBA& img, bool mipmaps, bool repeat) {
+// `nearest`: one texel per pixel, for grainy noise where blending four shows nothing but
+// costs a software rasterizer four fetches.
+GLuint uploadTexture(const ImageRGBA& img, bool mipmaps, bool repeat, bool nearest = false) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -134,10 +144,11 @@ GLuint uploadTexture(const ImageRGBA& img, bool mipmaps, bool repeat) {
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
     // Bilinear within the nearest mip level: blending two levels doubles the texels a
     // software rasterizer fetches per pixel, for a difference hard to see on these textures.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    const GLint minFilter = nearest ? (mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST) : (mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return t;
 }
@@ -158,6 +169,11 @@ bool sphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 c, float r)
 
 constexpr float kMinRenderScale = 0.25f;
 
+// Depth is always cleared together with the stencil bits that share its buffer: clearing
+// depth alone makes a software rasterizer keep each pixel's stencil byte in a masked
+// read-modify-write, where both at once is a plain fill. Nothing draws with stencil.
+constexpr GLbitfield kDepthClear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+
 bool belongsTo(const Component& c, const Engine& e) { return &c.engine() == &e && c.isActiveAndEnabled(); }
 
 } // namespace
@@ -173,7 +189,7 @@ struct Renderer::Impl {
         GLuint id = 0;
         GLint matrix = -1, atlas = -1;
     };
-    UiProgram uiSprite, uiText; // picked per run of quads by UiVertex::mode
+    UiProgram uiSprite, uiText, uiPlain; // picked per run of quads by UiVertex::mode
     std::array<std::array<GpuMesh, 2>, static_cast<std::size_t>(PrimitiveType::Count)> meshes{}; // [shape][MeshDetail]
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;
@@ -252,7 +268,8 @@ struct Renderer::Impl {
             return false;
         }
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | (withDepth ? GL_DEPTH_BUFFER_BIT : 0));
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | (withDepth ? kDepthClear : 0));
         return true;
     }
 
@@ -268,8 +285,8 @@ struct Renderer::Impl {
             p->cameraPos = glGetUniformLocation(p->id, "uCameraPos");
             p->unlit = glGetUniformLocation(p->id, "uUnlit");
         }
-        for (UiProgram* p : {&uiSprite, &uiText}) {
-            p->id = linkProgram(kUiVert, p == &uiText ? kTextFrag : kUiFrag, error);
+        for (UiProgram* p : {&uiSprite, &uiText, &uiPlain}) {
+            p->id = linkProgram(kUiVert, p == &uiText ? kTextFrag : p == &uiPlain ? kUiPlainFrag : kUiFrag, error);
             if (!p->id) return false;
             p->matrix = glGetUniformLocation(p->id, "uMatrix");
             p->atlas = glGetUniformLocation(p->id, "uAtlas");
@@ -284,7 +301,11 @@ struct Renderer::Impl {
 
         for (int i = 0; i < static_cast<int>(TextureKind::Count); ++i) {
             auto kind = static_cast<TextureKind>(i);
-            textures[static_cast<std::size_t>(i)] = uploadTexture(makeTexture(kind), kind != TextureKind::None, kind != TextureKind::Blob);
+            // The ground's noise covers most of the screen and is seen near one texel per
+            // pixel, where nearest sampling looks the same as bilinear; the mip levels still
+            // calm it in the distance. Lines, stripes and checks keep their smooth edges.
+            const bool noise = kind == TextureKind::Asphalt || kind == TextureKind::Grass;
+            textures[static_cast<std::size_t>(i)] = uploadTexture(makeTexture(kind), kind != TextureKind::None, kind != TextureKind::Blob, noise);
         }
 
         // One picture for every widget: sprites on the left half, glyphs on the right.
@@ -342,6 +363,7 @@ struct Renderer::Impl {
         glDeleteProgram(textured.id);
         glDeleteProgram(uiSprite.id);
         glDeleteProgram(uiText.id);
+        glDeleteProgram(uiPlain.id);
     }
 
     // ---- 3-D --------------------------------------------------------------------------
@@ -487,9 +509,9 @@ struct Renderer::Impl {
         const glm::mat4 vp = proj * cam.viewMatrix();
         if (cam.clearFlags == CameraClear::SolidColor) {
             glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
         } else if (cam.clearFlags == CameraClear::DepthOnly) {
-            glClear(GL_DEPTH_BUFFER_BIT);
+            glClear(kDepthClear);
         }
         // A unit at distance 1 spans this many of the target's pixels.
         gather(engine, cam, vp, proj[1][1] * 0.5f * static_cast<float>(sceneH));
@@ -557,10 +579,14 @@ struct Renderer::Impl {
         ui.push_back(b);
         ui.push_back(c);
     }
-    // Corners in order top-left, top-right, bottom-right, bottom-left.
-    void quad(const std::array<glm::vec3, 4>& p, glm::vec2 uvTL, glm::vec2 uvBR, glm::vec4 color, float mode) {
+    // Corners in order top-left, top-right, bottom-right, bottom-left; `bottom` is the
+    // colour of the lower two (the upper ones' by default).
+    void quad(const std::array<glm::vec3, 4>& p, glm::vec2 uvTL, glm::vec2 uvBR, glm::vec4 color, int uiMode,
+              const glm::vec4* bottom = nullptr) {
+        const glm::vec4 low = bottom ? *bottom : color;
+        const float mode = static_cast<float>(uiMode);
         UiVertex a{p[0], {uvTL.x, uvTL.y}, color, mode}, b{p[1], {uvBR.x, uvTL.y}, color, mode};
-        UiVertex c{p[2], {uvBR.x, uvBR.y}, color, mode}, d{p[3], {uvTL.x, uvBR.y}, color, mode};
+        UiVertex c{p[2], {uvBR.x, uvBR.y}, low, mode}, d{p[3], {uvTL.x, uvBR.y}, low, mode};
         tri(a, b, c);
         tri(a, c, d);
         ++stats->uiQuads;
@@ -571,7 +597,7 @@ struct Renderer::Impl {
         if (!font || s.empty() || color.a <= 0.0f) return;
         for (const Font::Quad& q : font->layout(s, o)) {
             glm::vec2 uv0 = glyphUv(q.uv0), uv1 = glyphUv(q.uv1);
-            quad({toOut({q.p0.x, q.p0.y}), toOut({q.p1.x, q.p0.y}), toOut({q.p1.x, q.p1.y}), toOut({q.p0.x, q.p1.y})}, uv0, uv1, color, 1.0f);
+            quad({toOut({q.p0.x, q.p0.y}), toOut({q.p1.x, q.p0.y}), toOut({q.p1.x, q.p1.y}), toOut({q.p0.x, q.p1.y})}, uv0, uv1, color, kUiText);
         }
     }
 
@@ -604,11 +630,36 @@ struct Renderer::Impl {
             // n0 bottom-left, n1 top-right in rect space; u0/u1 the same corners' sprite space.
             glm::vec2 uvTL{glm::mix(uvMin.x, uvMax.x, u0.x), glm::mix(uvMax.y, uvMin.y, u1.y)};
             glm::vec2 uvBR{glm::mix(uvMin.x, uvMax.x, u1.x), glm::mix(uvMax.y, uvMin.y, u0.y)};
-            quad({map({n0.x, n1.y}), map({n1.x, n1.y}), map({n1.x, n0.y}), map({n0.x, n0.y})}, uvTL, uvBR, color, 0.0f);
+            quad({map({n0.x, n1.y}), map({n1.x, n1.y}), map({n1.x, n0.y}), map({n0.x, n0.y})}, uvTL, uvBR, color, kUiSprite);
         };
+        // The same piece in the sprite's even colours, from the vertices alone; `top` and
+        // `bottom` are the sprite-space heights of the piece's edges within the centre.
+        auto plain = [&](glm::vec2 n0, glm::vec2 n1, float bottom, float top) {
+            const glm::vec4 hi = color * glm::mix(sp.centreBottom, sp.centreTop, top);
+            const glm::vec4 lo = color * glm::mix(sp.centreBottom, sp.centreTop, bottom);
+            quad({map({n0.x, n1.y}), map({n1.x, n1.y}), map({n1.x, n0.y}), map({n0.x, n0.y})}, {0, 0}, {0, 0}, hi, kUiPlain, &lo);
+        };
+        const bool allPlain = sp.plainCentre && sp.border == glm::vec4(0.0f);
         const float fill = img.clampedFill();
         switch (img.type) {
-        case ImageType::Simple: sub({0, 0}, {1, 1}, {0, 0}, {1, 1}); break;
+        case ImageType::Simple: {
+            if (allPlain) {
+                plain({0, 0}, {1, 1}, 0.0f, 1.0f);
+                break;
+            }
+            // Only the part of the sprite with anything drawn gets pixels, with a margin for
+            // what filtering and the smaller mip levels spread around it.
+            const glm::ivec4 ink = sp.inked;
+            if (ink.z <= ink.x || ink.w <= ink.y) break;
+            const float sw = static_cast<float>(sp.width), sh = static_cast<float>(sp.height);
+            const glm::vec2 onScreen{glm::length(map({1, 0}) - map({0, 0})), glm::length(map({0, 1}) - map({0, 0}))};
+            const float texelsPerPixel = std::max(sw / std::max(onScreen.x, 1e-3f), sh / std::max(onScreen.y, 1e-3f));
+            const float margin = 3.0f * std::max(texelsPerPixel, 1.0f) + 2.0f;
+            const glm::vec2 n0 = glm::clamp(glm::vec2((static_cast<float>(ink.x) - margin) / sw, 1.0f - (static_cast<float>(ink.w) + margin) / sh), 0.0f, 1.0f);
+            const glm::vec2 n1 = glm::clamp(glm::vec2((static_cast<float>(ink.z) + margin) / sw, 1.0f - (static_cast<float>(ink.y) - margin) / sh), 0.0f, 1.0f);
+            sub(n0, n1, n0, n1);
+            break;
+        }
         case ImageType::Sliced: {
             glm::vec4 b = sp.border; // left, bottom, right, top in sprite pixels
             if (b == glm::vec4(0.0f) || map.size.x <= 0.0f || map.size.y <= 0.0f) {
@@ -622,19 +673,23 @@ struct Renderer::Impl {
             const float us[4] = {0.0f, b.x / static_cast<float>(sp.width), 1.0f - b.z / static_cast<float>(sp.width), 1.0f};
             const float vs[4] = {0.0f, b.y / static_cast<float>(sp.height), 1.0f - b.w / static_cast<float>(sp.height), 1.0f};
             for (int j = 0; j < 3; ++j)
-                for (int i = 0; i < 3; ++i)
-                    if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
-                        sub({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]});
+                for (int i = 0; i < 3; ++i) {
+                    if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+                    if (i == 1 && j == 1 && sp.plainCentre) plain({xs[1], ys[1]}, {xs[2], ys[2]}, 0.0f, 1.0f);
+                    else sub({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]});
+                }
             break;
         }
         case ImageType::Filled: {
             if (fill <= 0.0f) break;
             if (img.fillMethod == FillMethod::Horizontal) {
                 float a = img.fillOrigin == 1 ? 1.0f - fill : 0.0f, b = img.fillOrigin == 1 ? 1.0f : fill;
-                sub({a, 0}, {b, 1}, {a, 0}, {b, 1});
+                if (allPlain) plain({a, 0}, {b, 1}, 0.0f, 1.0f);
+                else sub({a, 0}, {b, 1}, {a, 0}, {b, 1});
             } else if (img.fillMethod == FillMethod::Vertical) {
                 float a = img.fillOrigin == 1 ? 1.0f - fill : 0.0f, b = img.fillOrigin == 1 ? 1.0f : fill;
-                sub({0, a}, {1, b}, {0, a}, {1, b});
+                if (allPlain) plain({0, a}, {1, b}, a, b);
+                else sub({0, a}, {1, b}, {0, a}, {1, b});
             } else {
                 radial(map, uvAt, fill, img.fillOrigin, img.fillClockwise, color);
             }
@@ -706,7 +761,7 @@ struct Renderer::Impl {
             const glm::mat4& m = s->transform().localToWorld();
             glm::vec2 h = s->size * 0.5f;
             auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f)); };
-            quad({at(-h.x, h.y), at(h.x, h.y), at(h.x, -h.y), at(-h.x, -h.y)}, spriteUv(sp.uvMin), spriteUv(sp.uvMax), s->color.vec(), 0.0f);
+            quad({at(-h.x, h.y), at(h.x, h.y), at(h.x, -h.y), at(-h.x, -h.y)}, spriteUv(sp.uvMin), spriteUv(sp.uvMax), s->color.vec(), kUiSprite);
         }
     }
 
@@ -730,7 +785,7 @@ struct Renderer::Impl {
     // One upload for the whole batch, then one draw per run of sprites or of text, in order.
     void flushUi(const glm::mat4& matrix) {
         if (ui.empty()) return;
-        for (const UiProgram* p : {&uiSprite, &uiText}) {
+        for (const UiProgram* p : {&uiSprite, &uiText, &uiPlain}) {
             glUseProgram(p->id);
             glUniformMatrix4fv(p->matrix, 1, GL_FALSE, glm::value_ptr(matrix));
             glUniform1i(p->atlas, 0);
@@ -744,10 +799,10 @@ struct Renderer::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)), ui.data());
         const UiProgram* current = nullptr;
         for (std::size_t i = 0; i < ui.size();) {
-            const bool isText = ui[i].mode > 0.5f;
+            const int mode = static_cast<int>(ui[i].mode);
             std::size_t j = i + 3;
-            while (j < ui.size() && (ui[j].mode > 0.5f) == isText) j += 3;
-            const UiProgram* p = isText ? &uiText : &uiSprite;
+            while (j < ui.size() && static_cast<int>(ui[j].mode) == mode) j += 3;
+            const UiProgram* p = mode == kUiText ? &uiText : mode == kUiPlain ? &uiPlain : &uiSprite;
             if (p != current) glUseProgram(p->id);
             current = p;
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(i), static_cast<GLsizei>(std::min(j, ui.size()) - i));
@@ -759,9 +814,7 @@ struct Renderer::Impl {
     }
 
     void screenBox(float x, float y, float w, float h, glm::vec4 color) {
-        const Sprite& white = SpriteAtlas::instance().get("white");
-        glm::vec2 c = spriteUv((white.uvMin + white.uvMax) * 0.5f);
-        quad({glm::vec3(x, y, 0), glm::vec3(x + w, y, 0), glm::vec3(x + w, y + h, 0), glm::vec3(x, y + h, 0)}, c, c, color, 0.0f);
+        quad({glm::vec3(x, y, 0), glm::vec3(x + w, y, 0), glm::vec3(x + w, y + h, 0), glm::vec3(x, y + h, 0)}, {0, 0}, {0, 0}, color, kUiPlain);
     }
 
     void screenText(std::string_view s, float x, float y, float size, glm::vec4 color, int hAlign = 0, float boxW = 0.0f) {
@@ -794,7 +847,7 @@ struct Renderer::Impl {
             float s = 160.0f * unit;
             quad({glm::vec3(fw * 0.5f - s * 0.5f, fh * 0.5f - s, 0), glm::vec3(fw * 0.5f + s * 0.5f, fh * 0.5f - s, 0),
                   glm::vec3(fw * 0.5f + s * 0.5f, fh * 0.5f, 0), glm::vec3(fw * 0.5f - s * 0.5f, fh * 0.5f, 0)},
-                 spriteUv(cam.uvMin), spriteUv(cam.uvMax), {1, 1, 1, 1}, 0.0f);
+                 spriteUv(cam.uvMin), spriteUv(cam.uvMax), {1, 1, 1, 1}, kUiSprite);
             screenText("Video ad", 0.0f, fh * 0.5f + 10.0f * unit, 44.0f * unit, {1, 1, 1, 1}, 1, fw);
             int left = static_cast<int>(std::ceil(ad->videoSecondsLeft()));
             screenText("Reward in " + std::to_string(std::max(left, 0)) + " s", 0.0f, fh * 0.5f + 70.0f * unit, 30.0f * unit,
@@ -862,7 +915,7 @@ void Renderer::renderFrame(Engine& engine) {
         if (cams[i]->clearFlags == CameraClear::SolidColor) first = i;
     if (cams.empty()) {
         glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
     }
     // The aspect is the framebuffer's: rounding the smaller target must not stretch the view.
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);

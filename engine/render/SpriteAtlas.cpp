@@ -6,6 +6,7 @@
 
 #include "engine/runtime/Log.hpp"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/vec3.hpp>
@@ -410,6 +411,50 @@ std::vector<Recipe> recipes() {
     return r;
 }
 
+vec4 texelAt(const ImageRGBA& img, int x, int y) {
+    const std::uint8_t* p = img.at(x, y);
+    return vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+// What a sprite's pixels allow the renderer to skip: the clear margin around the drawing,
+// and the texture fetch over a centre that vertex colours can reproduce.
+void measure(const ImageRGBA& img, Sprite& s) {
+    int x0 = s.width, y0 = s.height, x1 = 0, y1 = 0;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (img.at(s.x + x, s.y + y)[3] != 0) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x + 1);
+                y1 = std::max(y1, y + 1);
+            }
+    s.inked = x1 > x0 ? glm::ivec4(x0, y0, x1, y1) : glm::ivec4(0);
+
+    // The centre between the borders (left, bottom, right, top), rows top to bottom.
+    const int cx0 = static_cast<int>(s.border.x), cx1 = s.width - static_cast<int>(s.border.z);
+    const int cy0 = static_cast<int>(s.border.w), cy1 = s.height - static_cast<int>(s.border.y);
+    if (cx1 <= cx0 || cy1 <= cy0) return;
+    constexpr float kRowTolerance = 1.5f / 255.0f, kLineTolerance = 2.5f / 255.0f;
+    auto far = [](vec4 a, vec4 b, float tol) { vec4 d = glm::abs(a - b); return std::max({d.r, d.g, d.b, d.a}) > tol; };
+    std::vector<vec4> rows;
+    for (int y = cy0; y < cy1; ++y) {
+        const vec4 first = texelAt(img, s.x + cx0, s.y + y);
+        for (int x = cx0 + 1; x < cx1; ++x)
+            if (far(texelAt(img, s.x + x, s.y + y), first, kRowTolerance)) return;
+        rows.push_back(first);
+    }
+    const float n = static_cast<float>(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const float t = rows.size() > 1 ? static_cast<float>(i) / (n - 1.0f) : 0.0f;
+        if (far(rows[i], glm::mix(rows.front(), rows.back(), t), kLineTolerance)) return;
+    }
+    // The rows' colours sit at texel centres; the centre's edges lie half a texel further out.
+    const vec4 step = rows.size() > 1 ? (rows.back() - rows.front()) / (n - 1.0f) : vec4(0.0f);
+    s.plainCentre = true;
+    s.centreTop = glm::clamp(rows.front() - step * 0.5f, 0.0f, 1.0f);
+    s.centreBottom = glm::clamp(rows.back() + step * 0.5f, 0.0f, 1.0f);
+}
+
 } // namespace
 
 SpriteAtlas::SpriteAtlas() {
@@ -434,6 +479,7 @@ SpriteAtlas::SpriteAtlas() {
             Painter whole(image_, cx, cy, kCell, kCell);
             whole.fill([](vec2) { return -10.0f; }, kWhite);
         }
+        measure(image_, s);
         s.uvMin = {static_cast<float>(s.x) * texel, static_cast<float>(s.y) * texel};
         s.uvMax = {static_cast<float>(s.x + s.width) * texel, static_cast<float>(s.y + s.height) * texel};
         sprites_.push_back(std::move(s));

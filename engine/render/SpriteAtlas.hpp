@@ -30,6 +30,16 @@ struct Sprite {
     glm::vec4 border{0.0f};
     glm::vec2 uvMin{0.0f}; ///< texture coordinates of the top-left corner
     glm::vec2 uvMax{0.0f}; ///< of the bottom-right corner
+    /// The smallest box holding every pixel that is not fully transparent (left, top,
+    /// right, bottom in pixels of the sprite, right and bottom exclusive); empty (all 0)
+    /// for a sprite with nothing drawn. Widgets draw no quad over the clear rest.
+    glm::ivec4 inked{0};
+    /// True when the part between the slicing borders (the whole sprite when it has none)
+    /// is the same colour along every row and changes at most linearly from the top row to
+    /// the bottom one: it can be drawn from vertex colours without a texture fetch.
+    bool plainCentre = false;
+    glm::vec4 centreTop{1.0f};    ///< that part's colour along its top edge (straight alpha)
+    glm::vec4 centreBottom{1.0f}; ///< and along its bottom edge
 };
 
 /// The game's sprites, drawn procedurally at start into one RGBA picture. Images name

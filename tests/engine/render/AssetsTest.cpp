@@ -160,3 +160,41 @@ TEST(RenderAssets, MaterialNamedProperties) {
 }
 
 } // namespace
+
+TEST(RenderAssets, AtlasKnowsEachSpritesInkedBoxAndEvenCentres) {
+    const auto& atlas = eng::SpriteAtlas::instance();
+    for (const eng::Sprite& s : atlas.sprites()) {
+        // Every pixel with any alpha lies in the box, and each of the box's edges touches one.
+        const glm::ivec4 b = s.inked;
+        ASSERT_LT(b.x, b.z) << s.name;
+        ASSERT_LT(b.y, b.w) << s.name;
+        int outside = 0;
+        bool left = false, top = false, right = false, bottom = false;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                if (atlas.image().at(s.x + x, s.y + y)[3] == 0) continue;
+                outside += x < b.x || x >= b.z || y < b.y || y >= b.w;
+                left |= x == b.x;
+                right |= x == b.z - 1;
+                top |= y == b.y;
+                bottom |= y == b.w - 1;
+            }
+        EXPECT_EQ(outside, 0) << s.name;
+        EXPECT_TRUE(left && top && right && bottom) << s.name << " has a loose inked box";
+    }
+    const eng::Sprite& white = atlas.get("white");
+    EXPECT_TRUE(white.plainCentre);
+    EXPECT_EQ(white.centreTop, glm::vec4(1.0f));
+    EXPECT_EQ(white.centreBottom, glm::vec4(1.0f));
+    const eng::Sprite& panel = atlas.get("panel");
+    EXPECT_TRUE(panel.plainCentre);
+    EXPECT_EQ(panel.centreTop, panel.centreBottom);
+    // The button's face is lit from above: an even gradient, lighter at the top.
+    const eng::Sprite& button = atlas.get("button");
+    ASSERT_TRUE(button.plainCentre);
+    EXPECT_GT(button.centreTop.r, button.centreBottom.r + 0.01f);
+    EXPECT_FLOAT_EQ(button.centreTop.a, 1.0f);
+    // Pictures without slicing borders are only even when they are one flat colour.
+    EXPECT_FALSE(atlas.get("star").plainCentre);
+    EXPECT_FALSE(atlas.get("steering_wheel").plainCentre);
+}

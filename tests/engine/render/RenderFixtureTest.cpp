@@ -6,6 +6,7 @@
 #include "engine/render/Gui.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/SpriteAtlas.hpp"
 #include "engine/render/TextMesh.hpp"
 #include "engine/runtime/Log.hpp"
 #include "engine/runtime/Engine.hpp"
@@ -206,6 +207,35 @@ TEST_F(RenderFixture, FilledImageAtHalfAndTextLabel) {
     PX_EQ(W / 2 + 25, H / 2 - 25, 1.0f, 0.0f, 0.0f);
     PX_EQ(W / 2 - 25, H / 2 - 25, 0.0f, 0.0f, 1.0f);
     PX_EQ(W / 2 + 25, H / 2 + 25, 0.0f, 0.0f, 1.0f);
+}
+
+TEST_F(RenderFixture, SlicedFaceAndIconEdgesDrawAsInTheSprite) {
+    auto& c = canvas();
+    auto& rect = widget(c, "Button", {0.5f, 0.5f}, {0, 0}, {200, 120});
+    auto& img = rect.gameObject().addComponent<eng::Image>();
+    img.sprite = "button";
+    img.type = eng::ImageType::Sliced;
+    frame();
+    // The face between the 40-unit borders (y 70..110 from the top) keeps the sprite's
+    // gradient: its middle is the mean of the face's edge colours, the top lighter.
+    const eng::Sprite& sp = eng::SpriteAtlas::instance().get("button");
+    const glm::vec3 mid = glm::vec3(sp.centreTop + sp.centreBottom) * 0.5f;
+    EXPECT_TRUE(near(px(W / 2, H / 2), mid, 0.02f)) << px(W / 2, H / 2).r;
+    EXPECT_GT(px(W / 2, 72).r, px(W / 2, 107).r);
+    PX_EQ(W / 2, 72, sp.centreTop.r, sp.centreTop.g, sp.centreTop.b);
+
+    // A simple image draws only around the sprite's drawing, which must stay whole: the
+    // disc reaches to just inside the rect's edge, its corners stay clear.
+    img.sprite = "circle";
+    img.type = eng::ImageType::Simple;
+    img.color = {1, 0, 0, 1};
+    rect.sizeDelta = {100, 100};
+    frame();
+    PX_EQ(W / 2, H / 2, 1.0f, 0.0f, 0.0f);
+    PX_EQ(W / 2 - 46, H / 2, 1.0f, 0.0f, 0.0f);
+    PX_EQ(W / 2 + 45, H / 2, 1.0f, 0.0f, 0.0f);
+    PX_EQ(W / 2, H / 2 - 46, 1.0f, 0.0f, 0.0f);
+    PX_EQ(W / 2 - 47, H / 2 - 47, 0.0f, 0.0f, 1.0f);
 }
 
 TEST_F(RenderFixture, WorldTextGuiLabelAndAdOverlay) {
