@@ -6,7 +6,7 @@
 //   LP_NUM_THREADS=2 taskset -c 0,1 build/bench/bench/bench_render
 // PARKADE_RENDER_SCALE=0.6 draws the world of the "automatic" rows at that scale.
 // `--screenshot FILE [--portrait]` writes that scene as a PNG instead; `--atlas FILE`
-// writes the sprite atlas.
+// writes the sprite atlas; `--frames N [--portrait]` only draws N frames (for profilers).
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/CarModel.hpp"
@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -212,6 +213,7 @@ void BM_RenderFrame(benchmark::State& state) {
         state.counters["meshes"] = stats->meshesDrawn;
         state.counters["culled"] = stats->meshesCulled;
         state.counters["lowDetail"] = stats->meshesLowDetail;
+        state.counters["tinyDetail"] = stats->meshesTinyDetail;
         state.counters["uiQuads"] = stats->uiQuads;
         state.counters["worldW"] = stats->sceneWidth;
         state.counters["worldH"] = stats->sceneHeight;
@@ -241,6 +243,18 @@ BENCHMARK(BM_RenderFrame)
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--atlas") == 0 && i + 1 < argc) return eng::writePng(argv[i + 1], eng::SpriteAtlas::instance().image()) ? 0 : 1;
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            // Draws that many frames and exits, for profilers (callgrind counts are repeatable
+            // where wall-clock times on a shared machine are not).
+            const bool portrait = i + 2 < argc && std::strcmp(argv[i + 2], "--portrait") == 0;
+            Surface s;
+            if (!s.open(portrait ? 720 : 1280, portrait ? 1280 : 720)) return 1;
+            for (int f = std::atoi(argv[i + 1]); f > 0; --f) {
+                s.engine.frame(1.0 / 60);
+                eng::drawNow(*s.graphics);
+            }
+            return 0;
+        }
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             bool portrait = i + 2 < argc && std::strcmp(argv[i + 2], "--portrait") == 0;
             Surface s;

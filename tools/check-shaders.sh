@@ -17,12 +17,16 @@ for f in "$dir"/*.vert "$dir"/*.frag; do
   ext="${f##*.}"
   base="$(basename "$f")"
   body="$(sed -e '/^R"GLSL($/d' -e '/^)GLSL"$/d' "$f")"
-  # Each shader also builds with TEXTURED defined (the textured variant of meshes).
-  { echo "#version 330 core"; echo "$body"; } > "$tmp/330.$ext"
-  { echo "#version 300 es"; echo "precision highp float;"; echo "$body"; } > "$tmp/es.$ext"
-  { echo "#version 330 core"; echo "#define TEXTURED 1"; echo "$body"; } > "$tmp/330t.$ext"
-  { echo "#version 300 es"; echo "precision highp float;"; echo "#define TEXTURED 1"; echo "$body"; } > "$tmp/est.$ext"
-  for d in 330 es 330t est; do
+  # Each shader also builds with the variants' defines: TEXTURED (meshes with a texture)
+  # and FACETED (meshes shaded one colour per triangle), alone and together.
+  variants=("" "#define TEXTURED 1" "#define FACETED 1" $'#define TEXTURED 1\n#define FACETED 1')
+  names=()
+  for i in "${!variants[@]}"; do
+    { echo "#version 330 core"; echo "${variants[$i]}"; echo "$body"; } > "$tmp/330v$i.$ext"
+    { echo "#version 300 es"; echo "precision highp float;"; echo "${variants[$i]}"; echo "$body"; } > "$tmp/esv$i.$ext"
+    names+=("330v$i" "esv$i")
+  done
+  for d in "${names[@]}"; do
     if ! out="$(glslangValidator "$tmp/$d.$ext" 2>&1)"; then
       echo "shader $base fails as $d:"; echo "$out"; status=1
     fi

@@ -64,7 +64,9 @@ MeshData cube() {
 
 MeshData plane() {
     MeshData m;
-    grid(m, 10, 10, [](float s, float t) {
+    // One quad: lighting is per vertex and even over a flat face, and every extra edge
+    // costs a rasterizer partly covered blocks along it.
+    grid(m, 1, 1, [](float s, float t) {
         return Vertex{{(s - 0.5f) * 10.0f, 0.0f, (t - 0.5f) * 10.0f}, {0, 1, 0}, {s, t}};
     });
     return m;
@@ -181,16 +183,17 @@ float MeshData::radius() const {
 
 MeshData makePrimitive(PrimitiveType type, MeshDetail detail) {
     MeshData m;
-    const bool low = detail == MeshDetail::Low;
-    const int seg = low ? 8 : 16;
+    const bool tiny = detail == MeshDetail::Tiny;
+    const bool low = detail == MeshDetail::Low || tiny;
+    const int seg = tiny ? 6 : low ? 8 : 16;
     switch (type) {
     case PrimitiveType::Cube: m = cube(); break;
     case PrimitiveType::Plane: m = plane(); break;
     case PrimitiveType::Quad: m = quad(); break;
     case PrimitiveType::Cylinder: m = cylinder(seg); break;
-    case PrimitiveType::Sphere: m = sphere(seg, low ? 6 : 10); break;
+    case PrimitiveType::Sphere: m = sphere(seg, tiny ? 4 : low ? 6 : 10); break;
     case PrimitiveType::Cone: m = cone(seg); break;
-    case PrimitiveType::Capsule: m = capsule(seg, low ? 2 : 4); break;
+    case PrimitiveType::Capsule: m = capsule(seg, tiny ? 1 : low ? 2 : 4); break;
     case PrimitiveType::Count: m = cube(); break;
     }
     orient(m);

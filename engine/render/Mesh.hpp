@@ -35,8 +35,10 @@ struct MeshData {
 };
 
 /// How finely round shapes are cut: Low has half the segments around and fewer rings, for
-/// shapes that cover few pixels. Cube, plane and quad are the same at both levels.
-enum class MeshDetail { Full = 0, Low = 1 };
+/// shapes that cover few pixels; Tiny fewer still, for shapes a few pixels across. Cube,
+/// plane and quad are the same at every level.
+enum class MeshDetail { Full = 0, Low = 1, Tiny = 2 };
+inline constexpr int kMeshDetailLevels = 3;
 
 MeshData makePrimitive(PrimitiveType type, MeshDetail detail = MeshDetail::Full);
 /// "Cube", "Plane", "Quad", "Cylinder", "Sphere", "Cone", "Capsule"; false when unknown.

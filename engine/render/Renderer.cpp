@@ -2,8 +2,10 @@
 // that clears the screen are skipped) draws opaque meshes grouped by shape, detail and
 // texture in instanced calls (flat surfaces first, smallest first, so hidden ground fails
 // the depth test before it is shaded), then blob shadows, transparent meshes back to front,
-// world sprites and 3-D text. Below full render scale the world goes into a smaller target
-// that is then stretched over the framebuffer. Then the canvases' widgets, the
+// world sprites and 3-D text. Round shapes get fewer segments the fewer pixels they cover;
+// flat faces and the smallest round shapes are shaded one colour per triangle. Below full
+// render scale the world goes into a smaller target that is then stretched over the
+// framebuffer. Then, through a framebuffer without depth, the canvases' widgets, the
 // immediate-mode readout and the advertising overlay go on top at full size in one upload
 // over a shared sprite-and-glyph atlas, drawn in runs of sprites, of text and of plain
 // colour (flat boxes and the even faces of sliced sprites, from vertex colours alone);
@@ -103,11 +105,14 @@ GLuint compileShader(GLenum type, const std::string& src, std::string* error) {
     return s;
 }
 
+bool isGles() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version && std::strstr(version, "OpenGL ES");
+}
+
 GLuint linkProgram(const char* vs, const char* fs, std::string* error, const char* defines = "") {
     // The same sources serve desktop GL and GLES; only the version line differs.
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const bool es = version && std::strstr(version, "OpenGL ES");
-    const std::string head = std::string(es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + defines;
+    const std::string head = std::string(isGles() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + defines;
     GLuint v = compileShader(GL_VERTEX_SHADER, head + vs, error);
     if (!v) return 0;
     GLuint f = compileShader(GL_FRAGMENT_SHADER, head + fs, error);
@@ -183,22 +188,25 @@ struct Renderer::Impl {
         GLuint id = 0;
         GLint viewProj = -1, texture = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, unlit = -1;
     };
-    MeshProgram plain, textured; // untextured surfaces skip the texture fetch
+    // [faceted][textured]: untextured surfaces skip the texture fetch; faceted ones (see
+    // isFaceted) interpolate nothing but the texture position.
+    std::array<std::array<MeshProgram, 2>, 2> meshPrograms{};
     const MeshProgram* bound = nullptr;
     struct UiProgram {
         GLuint id = 0;
         GLint matrix = -1, atlas = -1;
     };
     UiProgram uiSprite, uiText, uiPlain; // picked per run of quads by UiVertex::mode
-    std::array<std::array<GpuMesh, 2>, static_cast<std::size_t>(PrimitiveType::Count)> meshes{}; // [shape][MeshDetail]
+    std::array<std::array<GpuMesh, kMeshDetailLevels>, static_cast<std::size_t>(PrimitiveType::Count)> meshes{}; // [shape][MeshDetail]
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;
     std::array<GLuint, static_cast<std::size_t>(TextureKind::Count)> textures{};
     GLuint atlas = 0;
     GLuint uiVao = 0, uiVbo = 0;
     std::size_t uiCapacity = 0;
-    GLuint fbo = 0, colorRb = 0, depthRb = 0;                // the framebuffer (full size)
-    GLuint sceneFbo = 0, sceneColorRb = 0, sceneDepthRb = 0; // the world below full scale
+    GLuint fbo = 0, colorTex = 0, depthRb = 0;                // the framebuffer (full size)
+    GLuint overlayFbo = 0;                                    // its colour alone, for the widgets
+    GLuint sceneFbo = 0, sceneColorTex = 0, sceneDepthRb = 0; // the world below full scale
     int sceneW = 0, sceneH = 0;
     const Font* font = nullptr;
 
@@ -248,14 +256,22 @@ struct Renderer::Impl {
         glBindVertexArray(0);
     }
 
-    // A framebuffer with a colour and (optionally) a depth-and-stencil renderbuffer.
+    // A framebuffer with a colour texture and (optionally) a depth-and-stencil renderbuffer.
     static bool makeTarget(GLuint& fb, GLuint& color, GLuint& depth, int w, int h, bool withDepth, std::string* error) {
         glGenFramebuffers(1, &fb);
         glBindFramebuffer(GL_FRAMEBUFFER, fb);
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        // Desktop GL picks the storage to match the data's byte order; blue first is the
+        // software rasterizer's own, the only one its quick paths for widget passes take.
+        // GLES has no such choice.
+        if (isGles()) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
         if (withDepth) {
             glGenRenderbuffers(1, &depth);
             glBindRenderbuffer(GL_RENDERBUFFER, depth);
@@ -274,9 +290,12 @@ struct Renderer::Impl {
     }
 
     bool init(int w, int h, std::string* error) {
-        for (MeshProgram* p : {&plain, &textured}) {
-            p->id = linkProgram(kMeshVert, kMeshFrag, error, p == &textured ? "#define TEXTURED 1\n" : "");
-            if (!p->id) return false;
+        for (int faceted = 0; faceted < 2; ++faceted)
+            for (int tex = 0; tex < 2; ++tex) {
+                MeshProgram* p = &meshPrograms[static_cast<std::size_t>(faceted)][static_cast<std::size_t>(tex)];
+                const std::string defines = std::string(tex ? "#define TEXTURED 1\n" : "") + (faceted ? "#define FACETED 1\n" : "");
+                p->id = linkProgram(kMeshVert, kMeshFrag, error, defines.c_str());
+                if (!p->id) return false;
             p->viewProj = glGetUniformLocation(p->id, "uViewProj");
             p->texture = glGetUniformLocation(p->id, "uTexture");
             p->lightDir = glGetUniformLocation(p->id, "uLightDir");
@@ -284,7 +303,7 @@ struct Renderer::Impl {
             p->ambient = glGetUniformLocation(p->id, "uAmbient");
             p->cameraPos = glGetUniformLocation(p->id, "uCameraPos");
             p->unlit = glGetUniformLocation(p->id, "uUnlit");
-        }
+            }
         for (UiProgram* p : {&uiSprite, &uiText, &uiPlain}) {
             p->id = linkProgram(kUiVert, p == &uiText ? kTextFrag : p == &uiPlain ? kUiPlainFrag : kUiFrag, error);
             if (!p->id) return false;
@@ -297,7 +316,7 @@ struct Renderer::Impl {
         instanceCapacity = 256;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
         for (int i = 0; i < static_cast<int>(PrimitiveType::Count); ++i)
-            for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Low}) makeMesh(static_cast<PrimitiveType>(i), detail);
+            for (int detail = 0; detail < kMeshDetailLevels; ++detail) makeMesh(static_cast<PrimitiveType>(i), static_cast<MeshDetail>(detail));
 
         for (int i = 0; i < static_cast<int>(TextureKind::Count); ++i) {
             auto kind = static_cast<TextureKind>(i);
@@ -335,8 +354,20 @@ struct Renderer::Impl {
         // The world goes straight into the framebuffer at full scale; below it, into a
         // smaller target of its own that is scaled up under the widgets.
         const bool scaled = sceneW != w || sceneH != h;
-        if (!makeTarget(fbo, colorRb, depthRb, w, h, !scaled, error)) return false;
-        if (scaled && !makeTarget(sceneFbo, sceneColorRb, sceneDepthRb, sceneW, sceneH, true, error)) return false;
+        if (!makeTarget(fbo, colorTex, depthRb, w, h, !scaled, error)) return false;
+        if (scaled && !makeTarget(sceneFbo, sceneColorTex, sceneDepthRb, sceneW, sceneH, true, error)) return false;
+        if (!scaled) {
+            // Widgets never test depth. Drawn through a framebuffer without the depth buffer, a
+            // software rasterizer spends about a quarter less on them, and switching to it
+            // hands the world to the rasterizer's threads while the widgets are prepared.
+            glGenFramebuffers(1, &overlayFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                glDeleteFramebuffers(1, &overlayFbo);
+                overlayFbo = 0; // the widgets then share the world's framebuffer
+            }
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return glGetError() == GL_NO_ERROR || (error && (*error = "GL error during setup", false));
     }
@@ -353,14 +384,15 @@ struct Renderer::Impl {
         glDeleteTextures(1, &atlas);
         glDeleteVertexArrays(1, &uiVao);
         glDeleteBuffers(1, &uiVbo);
-        glDeleteRenderbuffers(1, &colorRb);
+        glDeleteTextures(1, &colorTex);
         glDeleteRenderbuffers(1, &depthRb);
         glDeleteFramebuffers(1, &fbo);
-        glDeleteRenderbuffers(1, &sceneColorRb);
+        glDeleteFramebuffers(1, &overlayFbo);
+        glDeleteTextures(1, &sceneColorTex);
         glDeleteRenderbuffers(1, &sceneDepthRb);
         glDeleteFramebuffers(1, &sceneFbo);
-        glDeleteProgram(plain.id);
-        glDeleteProgram(textured.id);
+        for (auto& row : meshPrograms)
+            for (MeshProgram& p : row) glDeleteProgram(p.id);
         glDeleteProgram(uiSprite.id);
         glDeleteProgram(uiText.id);
         glDeleteProgram(uiPlain.id);
@@ -399,7 +431,7 @@ struct Renderer::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)), batch.data());
         const GpuMesh& g = meshes[static_cast<std::size_t>(prim)][static_cast<std::size_t>(detail)];
         glBindVertexArray(g.vao);
-        const MeshProgram& p = tex == TextureKind::None ? plain : textured;
+        const MeshProgram& p = meshPrograms[isFaceted(prim, detail) ? 1 : 0][tex == TextureKind::None ? 0 : 1];
         if (bound != &p) {
             glUseProgram(p.id);
             bound = &p;
@@ -415,17 +447,27 @@ struct Renderer::Impl {
         for (std::size_t i = 0; i < items.size();) {
             std::size_t j = i;
             while (j < items.size() && items[j].key == items[i].key) batch.push_back(items[j++].inst);
+            // The ground is most of the rasterizer's work and almost none of the vertices':
+            // handing it over now lets the rasterizer's threads start on it while the props
+            // are prepared.
+            if (i > 0 && items[i - 1].flat && !items[i].flat) glFlush();
             drawBatch(items[i].prim, items[i].detail, items[i].tex, items[i].unlit);
             i = j;
         }
     }
 
     static int keyOf(PrimitiveType p, MeshDetail d, TextureKind t, bool unlit) {
-        return ((static_cast<int>(p) * 2 + static_cast<int>(d)) * 16 + static_cast<int>(t)) * 2 + (unlit ? 1 : 0);
+        return ((static_cast<int>(p) * kMeshDetailLevels + static_cast<int>(d)) * 16 + static_cast<int>(t)) * 2 + (unlit ? 1 : 0);
     }
 
-    // Round shapes that come out smaller than this on screen are drawn with fewer segments.
+    // Flat faces light evenly anyway, and a round shape a few pixels across shows no curve.
+    static bool isFaceted(PrimitiveType p, MeshDetail d) {
+        return p == PrimitiveType::Cube || p == PrimitiveType::Plane || p == PrimitiveType::Quad || d == MeshDetail::Tiny;
+    }
+
+    // Round shapes that come out smaller than these on screen are drawn with fewer segments.
     static constexpr float kLowDetailBelowPixels = 40.0f;
+    static constexpr float kTinyDetailBelowPixels = 16.0f;
 
     void gather(Engine& engine, const Camera& cam, const glm::mat4& vp, float pixelsPerUnitAtOne) {
         opaque.clear();
@@ -452,8 +494,10 @@ struct Renderer::Impl {
             it.unlit = m.unlit;
             it.depth = glm::dot(c - eye, fwd);
             if (it.depth > rad && 2.0f * rad * pixelsPerUnitAtOne < kLowDetailBelowPixels * it.depth) {
-                it.detail = MeshDetail::Low;
+                const bool tiny = 2.0f * rad * pixelsPerUnitAtOne < kTinyDetailBelowPixels * it.depth;
+                it.detail = tiny ? MeshDetail::Tiny : MeshDetail::Low;
                 ++stats->meshesLowDetail;
+                if (tiny) ++stats->meshesTinyDetail;
             }
             it.key = keyOf(it.prim, it.detail, it.tex, it.unlit);
             it.radius = rad;
@@ -535,7 +579,9 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         const glm::vec3 eye = cam.transform().position();
-        for (const MeshProgram* p : {&plain, &textured}) {
+        for (const auto& row : meshPrograms)
+            for (const MeshProgram& program : row) {
+            const MeshProgram* p = &program;
             glUseProgram(p->id);
             glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(vp));
             glUniform3fv(p->lightDir, 1, glm::value_ptr(lightDir));
@@ -543,7 +589,7 @@ struct Renderer::Impl {
             glUniform3fv(p->ambient, 1, glm::value_ptr(ambient));
             glUniform3fv(p->cameraPos, 1, glm::value_ptr(eye));
             glUniform1i(p->texture, 0);
-        }
+            }
         bound = nullptr;
         glActiveTexture(GL_TEXTURE0);
         // Where two opaque surfaces lie at the same depth, the one drawn first (the smaller
@@ -935,6 +981,7 @@ void Renderer::renderFrame(Engine& engine) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (d.overlayFbo) glBindFramebuffer(GL_FRAMEBUFFER, d.overlayFbo);
     d.ui.clear();
     d.widgets(engine);
     d.overlays(engine, width_, height_);

@@ -1,12 +1,18 @@
 R"GLSL(
+#ifdef FACETED
+#define SHADING flat
+#else
+#define SHADING
+#endif
+
 #ifdef TEXTURED
 in vec2 vUv;
-in vec4 vTint;
-in vec3 vSpecular;
+SHADING in vec4 vTint;
+SHADING in vec3 vSpecular;
 
 uniform sampler2D uTexture;
 #else
-in vec4 vColor;
+SHADING in vec4 vColor;
 #endif
 
 out vec4 fragColor;

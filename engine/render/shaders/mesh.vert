@@ -22,12 +22,20 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform float uUnlit;
 
+// Faceted shapes (flat faces, and round ones too small to show their curve) take one
+// vertex's light for the whole triangle: nothing to interpolate per pixel.
+#ifdef FACETED
+#define SHADING flat
+#else
+#define SHADING
+#endif
+
 #ifdef TEXTURED
 out vec2 vUv;
-out vec4 vTint;     // colour times light; multiplies the texture
-out vec3 vSpecular; // added on top
+SHADING out vec4 vTint;     // colour times light; multiplies the texture
+SHADING out vec3 vSpecular; // added on top
 #else
-out vec4 vColor;    // the lit colour
+SHADING out vec4 vColor;    // the lit colour
 #endif
 
 void main() {

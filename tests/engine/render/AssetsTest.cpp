@@ -26,13 +26,17 @@ TEST(RenderAssets, EveryPrimitiveIsWoundOutwardAndSized) {
         {eng::PrimitiveType::Capsule, {1, 2, 1}},
     };
     for (const Case& c : cases)
-        for (eng::MeshDetail detail : {eng::MeshDetail::Full, eng::MeshDetail::Low}) {
-            SCOPED_TRACE(std::string(eng::primitiveName(c.type)) + (detail == eng::MeshDetail::Low ? " (low detail)" : ""));
+        for (eng::MeshDetail detail : {eng::MeshDetail::Full, eng::MeshDetail::Low, eng::MeshDetail::Tiny}) {
+            const bool tiny = detail == eng::MeshDetail::Tiny;
+            SCOPED_TRACE(std::string(eng::primitiveName(c.type)) + (detail == eng::MeshDetail::Low ? " (low detail)" : tiny ? " (tiny)" : ""));
             eng::MeshData m = eng::makePrimitive(c.type, detail);
             ASSERT_FALSE(m.indices.empty());
             ASSERT_EQ(m.indices.size() % 3, 0u);
             glm::vec3 size = m.boundsMax - m.boundsMin;
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(size[k], c.extent[k], 0.02f);
+            // Six segments around leave a hexagon, a little narrower across the flats.
+            for (int k = 0; k < 3; ++k)
+                if (tiny) EXPECT_TRUE(size[k] <= c.extent[k] + 0.02f && size[k] >= c.extent[k] * 0.85f) << k << ": " << size[k];
+                else EXPECT_NEAR(size[k], c.extent[k], 0.02f);
             EXPECT_NEAR(glm::length(m.center()), 0.0f, 1e-4f);
             // Each triangle's winding normal agrees with its vertex normals.
             int wrong = 0;
@@ -46,12 +50,12 @@ TEST(RenderAssets, EveryPrimitiveIsWoundOutwardAndSized) {
             }
             EXPECT_EQ(wrong, 0);
             for (const auto& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
-            // Round shapes come with far fewer triangles at low detail; flat ones are the same.
-            if (detail == eng::MeshDetail::Low) {
-                const std::size_t full = eng::makePrimitive(c.type).indices.size();
+            // Round shapes come with far fewer triangles at each lower level; flat ones are the same.
+            if (detail != eng::MeshDetail::Full) {
+                const std::size_t finer = eng::makePrimitive(c.type, tiny ? eng::MeshDetail::Low : eng::MeshDetail::Full).indices.size();
                 const bool round = c.type != eng::PrimitiveType::Cube && c.type != eng::PrimitiveType::Plane && c.type != eng::PrimitiveType::Quad;
-                if (round) EXPECT_LE(m.indices.size() * 2, full);
-                else EXPECT_EQ(m.indices.size(), full);
+                if (round) EXPECT_LE(m.indices.size() * (tiny ? 4 : 6), finer * 3);
+                else EXPECT_EQ(m.indices.size(), finer);
             }
         }
     eng::PrimitiveType t;

@@ -292,14 +292,20 @@ TEST_F(RenderFixture, WorldAtHalfScaleUnderFullSizeWidgets) {
 
 TEST_F(RenderFixture, FarRoundShapesUseFewerSegmentsAndStillShow) {
     shape("Near", "Sphere", {-1.5f, 0, 0}, {1, 0, 0, 1}, 2.0f);
-    shape("Far", "Sphere", {0, 0, 200}, {0, 1, 0, 1}, 6.0f);
+    shape("Far", "Sphere", {0, 0, 40}, {0, 1, 0, 1}, 6.0f);          // some 20 pixels across
+    shape("Farthest", "Cylinder", {6.0f, 0, 60}, {1, 1, 0, 1}, 1.2f); // a few pixels: the fewest segments
     frame();
     const eng::RenderStats* stats = eng::drawNow(*graphics);
     ASSERT_NE(stats, nullptr);
-    EXPECT_EQ(stats->meshesDrawn, 2);
-    EXPECT_EQ(stats->meshesLowDetail, 1);
-    PX_EQ(W / 2, H / 2, 0.0f, 1.0f, 0.0f);      // the far one, a few pixels across
+    EXPECT_EQ(stats->meshesDrawn, 3);
+    EXPECT_EQ(stats->meshesLowDetail, 2);
+    EXPECT_EQ(stats->meshesTinyDetail, 1);
+    PX_EQ(W / 2, H / 2, 0.0f, 1.0f, 0.0f);      // the far one
     PX_EQ(W / 2 - 48, H / 2, 1.0f, 0.0f, 0.0f); // the near one
+    int yellow = 0; // the farthest one, right of the middle
+    for (int y = 0; y < H; ++y)
+        for (int x = W / 2 + 1; x < W; ++x) yellow += near(px(x, y), {1.0f, 1.0f, 0.0f});
+    EXPECT_GT(yellow, 6);
 }
 
 TEST_F(RenderFixture, SmallerFlatSurfaceOnALargerOneStaysOnTop) {
