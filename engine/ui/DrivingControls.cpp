@@ -1,10 +1,12 @@
 #include "engine/ui/DrivingControls.hpp"
 
 #include "engine/reflect/TypeRegistry.hpp"
+#include "engine/runtime/Engine.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/HoldButton.hpp"
 #include "engine/ui/SteeringWheel.hpp"
+#include "engine/ui/UiModule.hpp"
 #include "engine/vehicle/VehicleController.hpp"
 
 #include <algorithm>
@@ -40,6 +42,8 @@ float DrivingControls::steer() const {
 
 void DrivingControls::switchSteering() {
     setSteeringMode(steeringMode == SteeringMode::Wheel ? SteeringMode::Buttons : SteeringMode::Wheel);
+    // The player's pick holds in every later scene too.
+    if (UiModule* ui = engine().module<UiModule>()) ui->chosenSteering = static_cast<int>(steeringMode);
 }
 
 void DrivingControls::setSteeringMode(SteeringMode mode) {
@@ -53,6 +57,8 @@ void DrivingControls::applyMode() {
 }
 
 void DrivingControls::start() {
+    if (const UiModule* ui = engine().module<UiModule>(); ui && (ui->chosenSteering == 0 || ui->chosenSteering == 1))
+        steeringMode = static_cast<SteeringMode>(ui->chosenSteering);
     applyMode();
     if (Button* b = switchButton.get()) {
         Ref<DrivingControls> self(this);

@@ -18,7 +18,8 @@ enum class SteeringMode { Wheel = 0, Buttons = 1 };
 /// buttons (a switch button flips between them), gas and brake pedals and a handbrake.
 /// Every frame they feed the car's controller the way the keyboard does (the stronger of
 /// the two wins). They show only while they can act: a player car exists and its
-/// control is enabled.
+/// control is enabled. The player's switch between wheel and buttons carries over to the
+/// controls of later scenes.
 class DrivingControls : public Component {
 public:
     SteeringMode steeringMode = SteeringMode::Wheel;

@@ -54,6 +54,9 @@ public:
     using WorldProjector = std::function<bool(GameObject& obj, glm::vec2& screen)>;
 
     float tapSlop = 12.0f; ///< pixels a finger may travel and still tap a collider
+    /// The steering the player last picked on the driving controls (a SteeringMode), kept
+    /// from scene to scene; -1 until they pick one.
+    int chosenSteering = -1;
 
     void attach(Engine& engine) override;
     void sceneLoading(Scene& scene) override;

@@ -15,6 +15,10 @@ protected:
         UiTest::SetUp();
         eng::installPhysics(engine, {});
         eng::installVehicle(engine, {});
+        buildControls();
+    }
+    // The controls as a level sets them up: the wheel mode, a group for each steering.
+    void buildControls() {
         auto& root = widget("Controls", {0.5f, 0.5f}, {0, 0}, {1280, 720}, nullptr, false);
         controls = &root.addComponent<eng::DrivingControls>();
         auto& pedals = widget("Pedals", {0.5f, 0.5f}, {0, 0}, {1280, 720}, &root, false);
@@ -122,6 +126,24 @@ TEST_F(Controls, WheelTurnsWithTheFingerAndSpringsBack) {
     engine.input().queueTouchDown(2, centreOf(*right));
     frames(10);
     EXPECT_FLOAT_EQ(controls->steer(), 1.0f);
+}
+
+TEST_F(Controls, ThePlayersSteeringPickCarriesOverToTheNextScene) {
+    makeCar();
+    frame();
+    controls->switchSteering(); // to the buttons
+    // A new scene with controls set up for the wheel, as every level's are.
+    engine.resetScene("Next");
+    canvasObj = &engine.scene().createObject("Canvas");
+    canvas = &canvasObj->addComponent<eng::Canvas>();
+    canvasObj->addComponent<eng::RectTransform>();
+    buildControls();
+    ASSERT_EQ(controls->steeringMode, eng::SteeringMode::Wheel);
+    makeCar();
+    frame();
+    EXPECT_EQ(controls->steeringMode, eng::SteeringMode::Buttons);
+    EXPECT_FALSE(wheel->gameObject().activeInHierarchy());
+    EXPECT_TRUE(left->gameObject().activeInHierarchy());
 }
 
 } // namespace
