@@ -443,14 +443,15 @@ struct Renderer::Impl {
         batch.clear();
     }
 
-    void drawItems(std::vector<Item>& items) {
+    // `opaquePass`: the opaque list, flat surfaces first.
+    void drawItems(std::vector<Item>& items, bool opaquePass = false) {
         for (std::size_t i = 0; i < items.size();) {
             std::size_t j = i;
             while (j < items.size() && items[j].key == items[i].key) batch.push_back(items[j++].inst);
             // The ground is most of the rasterizer's work and almost none of the vertices':
             // handing it over now lets the rasterizer's threads start on it while the props
             // are prepared.
-            if (i > 0 && items[i - 1].flat && !items[i].flat) glFlush();
+            if (opaquePass && i > 0 && items[i - 1].flat && !items[i].flat) glFlush();
             drawBatch(items[i].prim, items[i].detail, items[i].tex, items[i].unlit);
             i = j;
         }
@@ -595,7 +596,7 @@ struct Renderer::Impl {
         // Where two opaque surfaces lie at the same depth, the one drawn first (the smaller
         // flat one) stays on top.
         glDepthFunc(GL_LESS);
-        drawItems(opaque);
+        drawItems(opaque, true);
         glDepthFunc(GL_LEQUAL);
 
         glEnable(GL_BLEND);
