@@ -7,6 +7,8 @@
 // PARKADE_RENDER_SCALE=0.6 draws the world of the "automatic" rows at that scale.
 // `--screenshot FILE [--portrait]` writes that scene as a PNG instead; `--atlas FILE`
 // writes the sprite atlas; `--frames N [--portrait]` only draws N frames (for profilers).
+#include "FrameTimes.hpp"
+
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/CarModel.hpp"
@@ -204,10 +206,14 @@ void BM_RenderFrame(benchmark::State& state) {
         eng::drawNow(*s.graphics);
     }
     const eng::RenderStats* stats = nullptr;
+    bench::FrameTimes times;
     for (auto _ : state) {
-        s.engine.frame(1.0 / 60);
-        stats = eng::drawNow(*s.graphics);
+        times.time([&] {
+            s.engine.frame(1.0 / 60);
+            stats = eng::drawNow(*s.graphics);
+        });
     }
+    times.report(state); // the median frame: a frame slowed by other work on the cores weighs no more than any other
     if (stats) {
         state.counters["drawCalls"] = stats->drawCalls;
         state.counters["meshes"] = stats->meshesDrawn;
@@ -222,7 +228,8 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 // Arguments: width, height, the world's render scale in percent (0: the default, full size
 // unless PARKADE_RENDER_SCALE says otherwise).
-// Time is wall-clock; CPU is the whole process, the rasterizer's threads included.
+// Time is wall-clock; CPU is the whole process, the rasterizer's threads included;
+// median_us and p99_us are those of single frames.
 BENCHMARK(BM_RenderFrame)
     ->ArgNames({"w", "h", "scale%"})
     ->Args({1280, 720, 0})
