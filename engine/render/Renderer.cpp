@@ -263,8 +263,8 @@ struct Renderer::Impl {
         glGenTextures(1, &color);
         glBindTexture(GL_TEXTURE_2D, color);
         // Desktop GL picks the storage to match the data's byte order; blue first is the
-        // software rasterizer's own, the only one its quick paths for widget passes take.
-        // GLES has no such choice.
+        // software rasterizer's own, in which (with the widgets' colour-only framebuffer
+        // below) it spends about a fifth less on the widgets. GLES has no such choice.
         if (isGles()) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -296,13 +296,13 @@ struct Renderer::Impl {
                 const std::string defines = std::string(tex ? "#define TEXTURED 1\n" : "") + (faceted ? "#define FACETED 1\n" : "");
                 p->id = linkProgram(kMeshVert, kMeshFrag, error, defines.c_str());
                 if (!p->id) return false;
-            p->viewProj = glGetUniformLocation(p->id, "uViewProj");
-            p->texture = glGetUniformLocation(p->id, "uTexture");
-            p->lightDir = glGetUniformLocation(p->id, "uLightDir");
-            p->lightColor = glGetUniformLocation(p->id, "uLightColor");
-            p->ambient = glGetUniformLocation(p->id, "uAmbient");
-            p->cameraPos = glGetUniformLocation(p->id, "uCameraPos");
-            p->unlit = glGetUniformLocation(p->id, "uUnlit");
+                p->viewProj = glGetUniformLocation(p->id, "uViewProj");
+                p->texture = glGetUniformLocation(p->id, "uTexture");
+                p->lightDir = glGetUniformLocation(p->id, "uLightDir");
+                p->lightColor = glGetUniformLocation(p->id, "uLightColor");
+                p->ambient = glGetUniformLocation(p->id, "uAmbient");
+                p->cameraPos = glGetUniformLocation(p->id, "uCameraPos");
+                p->unlit = glGetUniformLocation(p->id, "uUnlit");
             }
         for (UiProgram* p : {&uiSprite, &uiText, &uiPlain}) {
             p->id = linkProgram(kUiVert, p == &uiText ? kTextFrag : p == &uiPlain ? kUiPlainFrag : kUiFrag, error);
@@ -357,9 +357,9 @@ struct Renderer::Impl {
         if (!makeTarget(fbo, colorTex, depthRb, w, h, !scaled, error)) return false;
         if (scaled && !makeTarget(sceneFbo, sceneColorTex, sceneDepthRb, sceneW, sceneH, true, error)) return false;
         if (!scaled) {
-            // Widgets never test depth. Drawn through a framebuffer without the depth buffer, a
-            // software rasterizer spends about a quarter less on them, and switching to it
-            // hands the world to the rasterizer's threads while the widgets are prepared.
+            // Widgets never test depth: they go through a framebuffer without the depth
+            // buffer, which a software rasterizer takes cheaper paths for, and switching to
+            // it hands the world to the rasterizer's threads while the widgets are prepared.
             glGenFramebuffers(1, &overlayFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
@@ -581,15 +581,14 @@ struct Renderer::Impl {
         glDepthMask(GL_TRUE);
         const glm::vec3 eye = cam.transform().position();
         for (const auto& row : meshPrograms)
-            for (const MeshProgram& program : row) {
-            const MeshProgram* p = &program;
-            glUseProgram(p->id);
-            glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(vp));
-            glUniform3fv(p->lightDir, 1, glm::value_ptr(lightDir));
-            glUniform3fv(p->lightColor, 1, glm::value_ptr(lightColor));
-            glUniform3fv(p->ambient, 1, glm::value_ptr(ambient));
-            glUniform3fv(p->cameraPos, 1, glm::value_ptr(eye));
-            glUniform1i(p->texture, 0);
+            for (const MeshProgram& p : row) {
+                glUseProgram(p.id);
+                glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+                glUniform3fv(p.lightDir, 1, glm::value_ptr(lightDir));
+                glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
+                glUniform3fv(p.ambient, 1, glm::value_ptr(ambient));
+                glUniform3fv(p.cameraPos, 1, glm::value_ptr(eye));
+                glUniform1i(p.texture, 0);
             }
         bound = nullptr;
         glActiveTexture(GL_TEXTURE0);
