@@ -5,6 +5,7 @@
 // the figure asks:
 //   LP_NUM_THREADS=2 taskset -c 0,1 build/bench/bench/bench_render
 // PARKADE_RENDER_SCALE=0.6 draws the world of the "automatic" rows at that scale.
+// BM_RenderParts leaves out the widgets and/or the ground's textures, to show their shares.
 // `--screenshot FILE [--portrait]` writes that scene as a PNG instead; `--atlas FILE`
 // writes the sprite atlas; `--frames N [--portrait]` only draws N frames (for profilers).
 #include "FrameTimes.hpp"
@@ -68,7 +69,14 @@ eng::RectTransform& widget(eng::Engine& e, eng::GameObject& parent, const char* 
     return r;
 }
 
-void buildScene(eng::Engine& e, int width, int height) {
+// Which parts of the scene to build: the split rows leave out the widgets or the ground's
+// textures to show what each costs.
+struct SceneParts {
+    bool widgets = true;
+    bool groundTextures = true;
+};
+
+void buildScene(eng::Engine& e, int width, int height, SceneParts parts = {}) {
     e.resetScene("Bench");
     auto& camObj = e.scene().createObject("Main Camera");
     camObj.setTag("MainCamera");
@@ -81,11 +89,14 @@ void buildScene(eng::Engine& e, int width, int height) {
     sun.transform().setEulerAngles({50, -30, 0});
     sun.addComponent<eng::Light>();
 
-    auto& ground = prop(e, "Ground", "Plane", {0, 0, 0}, {12, 1, 12}, eng::Color::white(), eng::TextureKind::Grass);
+    // Without textures the ground takes the textures' average colours.
+    auto groundTexture = [&](eng::TextureKind k) { return parts.groundTextures ? k : eng::TextureKind::None; };
+    auto groundColor = [&](eng::Color plain) { return parts.groundTextures ? eng::Color::white() : plain; };
+    auto& ground = prop(e, "Ground", "Plane", {0, 0, 0}, {12, 1, 12}, groundColor({0.35f, 0.6f, 0.25f, 1}), groundTexture(eng::TextureKind::Grass));
     ground.material.textureScale = {24, 24};
-    auto& lot = prop(e, "Lot", "Plane", {0, 0.01f, 10}, {6, 1, 5}, eng::Color::white(), eng::TextureKind::Asphalt);
+    auto& lot = prop(e, "Lot", "Plane", {0, 0.01f, 10}, {6, 1, 5}, groundColor({0.4f, 0.4f, 0.42f, 1}), groundTexture(eng::TextureKind::Asphalt));
     lot.material.textureScale = {10, 8};
-    auto& bays = prop(e, "Bays", "Plane", {0, 0.02f, 16}, {4, 1, 0.6f}, eng::Color::white(), eng::TextureKind::ParkingLines);
+    auto& bays = prop(e, "Bays", "Plane", {0, 0.02f, 16}, {4, 1, 0.6f}, eng::Color::white(), groundTexture(eng::TextureKind::ParkingLines));
     bays.material.textureScale = {14, 1};
     auto& stripes = prop(e, "Barrier", "Cube", {0, 0.5f, 3}, {10, 1, 0.3f}, eng::Color::white(), eng::TextureKind::Stripes);
     stripes.material.textureScale = {5, 0.5f};
@@ -116,6 +127,7 @@ void buildScene(eng::Engine& e, int width, int height) {
     tm.characterSize = 0.3f;
     tm.fontSize = 48;
     tm.color = {1, 1, 1, 1};
+    if (!parts.widgets) return;
 
     // 60 widgets: a top bar, buttons with labels, icons, stat bars, a timer.
     auto& canvasObj = e.scene().createObject("Canvas");
@@ -177,7 +189,7 @@ void buildScene(eng::Engine& e, int width, int height) {
 struct Surface {
     eng::Engine engine;
     std::unique_ptr<eng::Graphics> graphics;
-    bool open(int w, int h, float renderScale = 0.0f) {
+    bool open(int w, int h, float renderScale = 0.0f, SceneParts parts = {}) {
         eng::registerEngineTypes(eng::TypeRegistry::global());
         engine.addModule<eng::UiModule>();
         eng::GraphicsOptions o;
@@ -188,19 +200,15 @@ struct Surface {
         std::string err;
         graphics = eng::createGraphics(engine, o, &err);
         if (!graphics) std::fprintf(stderr, "no offscreen graphics: %s\n", err.c_str());
-        if (graphics) buildScene(engine, w, h);
+        if (graphics) buildScene(engine, w, h, parts);
         return graphics != nullptr;
     }
     ~Surface() { graphics.reset(); }
 };
 
-void BM_RenderFrame(benchmark::State& state) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    Surface s;
-    if (!s.open(w, h, static_cast<float>(state.range(2)) / 100.0f)) {
-        state.SkipWithError("no offscreen GL context");
-        return;
-    }
+// A few frames to settle (shaders compiled, buffers grown), then one frame per iteration;
+// returns the last frame's statistics.
+const eng::RenderStats* timeFrames(benchmark::State& state, Surface& s) {
     for (int i = 0; i < 3; ++i) {
         s.engine.frame(1.0 / 60);
         eng::drawNow(*s.graphics);
@@ -214,6 +222,17 @@ void BM_RenderFrame(benchmark::State& state) {
         });
     }
     times.report(state); // the median frame: a frame slowed by other work on the cores weighs no more than any other
+    return stats;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Surface s;
+    if (!s.open(w, h, static_cast<float>(state.range(2)) / 100.0f)) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    const eng::RenderStats* stats = timeFrames(state, s);
     if (stats) {
         state.counters["drawCalls"] = stats->drawCalls;
         state.counters["meshes"] = stats->meshesDrawn;
@@ -241,6 +260,33 @@ BENCHMARK(BM_RenderFrame)
     ->UseRealTime()
     ->Repetitions(5)
     // The fastest repetition shows the cost with the least noise from other work on the cores.
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true)
+    ->MinTime(1.0);
+
+// What the parts of the frame cost at 1280x720: the whole scene less its widgets, less the
+// ground's textures, or less both. The difference to the full scene is that part's share.
+void BM_RenderParts(benchmark::State& state) {
+    SceneParts parts;
+    parts.widgets = state.range(0) != 0;
+    parts.groundTextures = state.range(1) != 0;
+    Surface s;
+    if (!s.open(1280, 720, 0.0f, parts)) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    timeFrames(state, s);
+}
+BENCHMARK(BM_RenderParts)
+    ->ArgNames({"widgets", "groundTextures"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(3)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true)
     ->MinTime(1.0);
