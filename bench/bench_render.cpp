@@ -249,20 +249,23 @@ void BM_RenderFrame(benchmark::State& state) {
 // unless PARKADE_RENDER_SCALE says otherwise).
 // Time is wall-clock; CPU is the whole process, the rasterizer's threads included;
 // median_us and p99_us are those of single frames.
+void frameSettings(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime()
+        ->Repetitions(5)
+        // The fastest repetition shows the cost with the least noise from other work on the cores.
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ReportAggregatesOnly(true)
+        ->MinTime(1.0);
+}
 BENCHMARK(BM_RenderFrame)
     ->ArgNames({"w", "h", "scale%"})
     ->Args({1280, 720, 0})
     ->Args({720, 1280, 0})
     ->Args({1280, 720, 50})
     ->Args({720, 1280, 50})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Repetitions(5)
-    // The fastest repetition shows the cost with the least noise from other work on the cores.
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true)
-    ->MinTime(1.0);
+    ->Apply(frameSettings);
 
 // What the parts of the frame cost at 1280x720: the whole scene less its widgets, less the
 // ground's textures, or less both. The difference to the full scene is that part's share.
@@ -283,13 +286,7 @@ BENCHMARK(BM_RenderParts)
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({0, 0})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Repetitions(3)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true)
-    ->MinTime(1.0);
+    ->Apply(frameSettings);
 
 } // namespace
 
