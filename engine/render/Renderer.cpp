@@ -72,15 +72,15 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 28 * sizeof(float));
 
+// How a widget quad's pixels are coloured; each has a program of its own.
+enum UiMode : int { kUiSprite = 0, kUiText = 1, kUiPlain = 2 };
+
 struct UiVertex {
     glm::vec3 pos;
     glm::vec2 uv;
     glm::vec4 color;
-    float mode; // a UiMode: picks the program, not sent to GL
+    UiMode mode; // picks the program, not sent to GL
 };
-
-// How a widget quad's pixels are coloured; each has a program of its own.
-enum UiMode : int { kUiSprite = 0, kUiText = 1, kUiPlain = 2 };
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -523,7 +523,7 @@ struct Renderer::Impl {
 
     // A soft dark patch on the ground under a shape, turned with its heading.
     Item blobUnder(const glm::mat4& model, PrimitiveType prim, glm::vec3 centre, glm::vec3 eye, glm::vec3 fwd) const {
-        const glm::vec3 he = meshes[static_cast<std::size_t>(prim)][0].halfExtent;
+        const glm::vec3 he = meshes[static_cast<std::size_t>(prim)][static_cast<std::size_t>(MeshDetail::Full)].halfExtent;
         glm::mat3 m3(model);
         glm::vec3 worldHalf = glm::abs(m3[0]) * he.x + glm::abs(m3[1]) * he.y + glm::abs(m3[2]) * he.z;
         glm::vec3 side = m3[0] * he.x, ahead = m3[2] * he.z;
@@ -627,10 +627,9 @@ struct Renderer::Impl {
     }
     // Corners in order top-left, top-right, bottom-right, bottom-left; `bottom` is the
     // colour of the lower two (the upper ones' by default).
-    void quad(const std::array<glm::vec3, 4>& p, glm::vec2 uvTL, glm::vec2 uvBR, glm::vec4 color, int uiMode,
+    void quad(const std::array<glm::vec3, 4>& p, glm::vec2 uvTL, glm::vec2 uvBR, glm::vec4 color, UiMode mode,
               const glm::vec4* bottom = nullptr) {
         const glm::vec4 low = bottom ? *bottom : color;
-        const float mode = static_cast<float>(uiMode);
         UiVertex a{p[0], {uvTL.x, uvTL.y}, color, mode}, b{p[1], {uvBR.x, uvTL.y}, color, mode};
         UiVertex c{p[2], {uvBR.x, uvBR.y}, low, mode}, d{p[3], {uvTL.x, uvBR.y}, low, mode};
         tri(a, b, c);
@@ -768,7 +767,7 @@ struct Renderer::Impl {
         const glm::vec2 c{0.5f};
         for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
             glm::vec2 p = rim(ts[i]), q = rim(ts[i + 1]);
-            tri({map(c), uvAt(c), color, 0.0f}, {map(p), uvAt(p), color, 0.0f}, {map(q), uvAt(q), color, 0.0f});
+            tri({map(c), uvAt(c), color, kUiSprite}, {map(p), uvAt(p), color, kUiSprite}, {map(q), uvAt(q), color, kUiSprite});
         }
         ++stats->uiQuads;
     }
@@ -845,9 +844,9 @@ struct Renderer::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)), ui.data());
         const UiProgram* current = nullptr;
         for (std::size_t i = 0; i < ui.size();) {
-            const int mode = static_cast<int>(ui[i].mode);
+            const UiMode mode = ui[i].mode;
             std::size_t j = i + 3;
-            while (j < ui.size() && static_cast<int>(ui[j].mode) == mode) j += 3;
+            while (j < ui.size() && ui[j].mode == mode) j += 3;
             const UiProgram* p = mode == kUiText ? &uiText : mode == kUiPlain ? &uiPlain : &uiSprite;
             if (p != current) glUseProgram(p->id);
             current = p;

@@ -43,7 +43,7 @@ float DrivingControls::steer() const {
 void DrivingControls::switchSteering() {
     setSteeringMode(steeringMode == SteeringMode::Wheel ? SteeringMode::Buttons : SteeringMode::Wheel);
     // The player's pick holds in every later scene too.
-    if (UiModule* ui = engine().module<UiModule>()) ui->chosenSteering = static_cast<int>(steeringMode);
+    if (UiModule* ui = engine().module<UiModule>()) ui->chosenSteering = steeringMode;
 }
 
 void DrivingControls::setSteeringMode(SteeringMode mode) {
@@ -57,8 +57,7 @@ void DrivingControls::applyMode() {
 }
 
 void DrivingControls::start() {
-    if (const UiModule* ui = engine().module<UiModule>(); ui && (ui->chosenSteering == 0 || ui->chosenSteering == 1))
-        steeringMode = static_cast<SteeringMode>(ui->chosenSteering);
+    if (const UiModule* ui = engine().module<UiModule>(); ui && ui->chosenSteering) steeringMode = *ui->chosenSteering;
     applyMode();
     if (Button* b = switchButton.get()) {
         Ref<DrivingControls> self(this);

@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace eng {
@@ -18,6 +19,7 @@ class Image;
 class RectTransform;
 class Scene;
 class Text;
+enum class SteeringMode;
 
 /// One widget to draw, in back-to-front order.
 struct UiDrawItem {
@@ -54,9 +56,9 @@ public:
     using WorldProjector = std::function<bool(GameObject& obj, glm::vec2& screen)>;
 
     float tapSlop = 12.0f; ///< pixels a finger may travel and still tap a collider
-    /// The steering the player last picked on the driving controls (a SteeringMode), kept
-    /// from scene to scene; -1 until they pick one.
-    int chosenSteering = -1;
+    /// The steering the player last picked on the driving controls, kept from scene to
+    /// scene; empty until they pick one.
+    std::optional<SteeringMode> chosenSteering;
 
     void attach(Engine& engine) override;
     void sceneLoading(Scene& scene) override;
