@@ -1,9 +1,15 @@
 #include "game/Register.hpp"
 
+#include "game/audio/AudioListenerCheck.hpp"
+#include "game/audio/AudioManager.hpp"
+#include "game/audio/SoundManager.hpp"
+
 namespace game {
 
 void registerAudio(eng::TypeRegistry& types) {
-    (void)types;
+    types.add<SoundManager>("SoundManager");
+    types.add<AudioManager>("AudioManager");
+    types.add<AudioListenerCheck>("AudioListenerCheck");
 }
 
 } // namespace game

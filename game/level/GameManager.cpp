@@ -14,6 +14,7 @@
 #include "engine/vehicle/ChaseCameraAutoFollow.hpp"
 #include "engine/vehicle/ChaseCamera.hpp"
 #include "engine/vehicle/VehicleController.hpp"
+#include "game/audio/SoundManager.hpp"
 #include "game/core/SavedProgress.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/AchievementHandler.hpp"
@@ -221,7 +222,7 @@ void GameManager::SetLevelData(eng::GameObject& levelObject) {
 eng::Sequence GameManager::DelayInGameStart(float _delay) {
     co_await eng::wait(_delay);
     StaticVariables::enum_GameState = e_GameState::Gameplay;
-    // The in-level music starts here once the game has a sound manager.
+    if (SoundManager* sound = SoundManager::staticscript.get()) sound->InGameMusic();
 }
 
 void GameManager::update() {
@@ -307,7 +308,7 @@ void GameManager::StarCheck(int _star) {
 
 void GameManager::LevelFail() {
     eng::logError("Show level fail");
-    // The in-level music stops here once the game has a sound manager.
+    if (SoundManager* sound = SoundManager::staticscript.get()) sound->StopIngameSound();
     StaticVariables::enum_GameState = e_GameState::LevelFail;
     if (UIHandler::staticscript) UIHandler::staticscript->LevelFailUI();
 }

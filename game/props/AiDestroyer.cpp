@@ -1,7 +1,7 @@
 #include "game/props/AiDestroyer.hpp"
 
-#include "engine/audio/AudioSource.hpp"
 #include "engine/physics/Collider.hpp"
+#include "game/audio/SoundManager.hpp"
 #include "game/level/GameManager.hpp"
 
 namespace game {
@@ -12,8 +12,7 @@ void AiDestroyer::reflect(eng::TypeBuilder<AiDestroyer>& t) {
 
 void AiDestroyer::onTriggerEnter(eng::Collider& other) {
     if (!other.gameObject().compareTag("Player")) return;
-    // The crash sound; the sound manager takes this over once it exists.
-    if (auto* crash = gameObject().getComponent<eng::AudioSource>()) crash->play();
+    if (SoundManager* sound = SoundManager::staticscript.get()) sound->PreGameFailSound();
     invoke(&AiDestroyer::CallPreGameFailPopUp, 1.0f);
 }
 

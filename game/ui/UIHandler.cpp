@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/audio/SoundManager.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/PlayerManager.hpp"
@@ -116,16 +117,21 @@ eng::Sequence UIHandler::ControlTrueDelay(float _delay) {
     if (mg_playArea) mg_playArea->setActive(true);
 }
 
-// The result panels' sounds, backdrop fades, slides and medals play from these once the
-// sound manager and the panels' own motions are part of the scene.
+// The result panels' backdrop fades, slides and medals join these once the panels have
+// their own motions.
 eng::Sequence UIHandler::LevelWinDelay(int _starValue, float _delay) {
     co_await eng::wait(_delay);
     eng::logInfo("Level won with {} stars", _starValue);
+    if (SoundManager* sound = SoundManager::staticscript.get()) {
+        sound->StopIngameSound();
+        sound->LevelWin();
+    }
 }
 
 eng::Sequence UIHandler::LevelFailDelay(float _delay) {
     co_await eng::wait(_delay);
     eng::logInfo("Level lost");
+    if (SoundManager* sound = SoundManager::staticscript.get()) sound->LevelFail();
 }
 
 void UIHandler::ParkBetterMessageIn(std::string _warning) {

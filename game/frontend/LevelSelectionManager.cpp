@@ -1,0 +1,10 @@
+#include "game/frontend/LevelSelectionManager.hpp"
+
+namespace game {
+
+void LevelSelectionManager::reflect(eng::TypeBuilder<LevelSelectionManager>& t) { (void)t; }
+
+void LevelSelectionManager::ThemeLoad() {
+}
+
+} // namespace game
