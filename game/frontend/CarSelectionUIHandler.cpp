@@ -7,5 +7,6 @@ void CarSelectionUIHandler::reflect(eng::TypeBuilder<CarSelectionUIHandler>& t) 
 void CarSelectionUIHandler::BuyVehicle(int index) {
     (void)index;
 }
+void CarSelectionUIHandler::UpdateMoneyText() {}
 
 } // namespace game

@@ -11,6 +11,7 @@ public:
     static inline eng::Ref<CarSelectionUIHandler> staticscript;
 
     void BuyVehicle(int index);
+    void UpdateMoneyText();
 
     static void reflect(eng::TypeBuilder<CarSelectionUIHandler>& t);
 };

@@ -6,5 +6,6 @@ void LevelSelectionManager::reflect(eng::TypeBuilder<LevelSelectionManager>& t) 
 
 void LevelSelectionManager::ThemeLoad() {
 }
+void LevelSelectionManager::UpdateMoneyText() {}
 
 } // namespace game

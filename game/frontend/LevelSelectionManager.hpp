@@ -11,6 +11,7 @@ public:
     static inline eng::Ref<LevelSelectionManager> staticscript;
 
     void ThemeLoad();
+    void UpdateMoneyText();
 
     static void reflect(eng::TypeBuilder<LevelSelectionManager>& t);
 };

@@ -16,5 +16,6 @@ void MenuManager_New::AboutInfoIn() {
 
 void MenuManager_New::AboutInfoOut() {
 }
+void MenuManager_New::AddCoins(int addCoins) { (void)addCoins; }
 
 } // namespace game

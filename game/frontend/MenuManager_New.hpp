@@ -16,6 +16,8 @@ public:
     void SettingsOut();
     void AboutInfoIn();
     void AboutInfoOut();
+    /// Adds coins to the stored balance and refreshes the coin label of the open screen.
+    static void AddCoins(int addCoins);
 
     static void reflect(eng::TypeBuilder<MenuManager_New>& t);
 };
