@@ -17,6 +17,14 @@ public:
     static void LoadThroughLoadingScene(eng::Engine& engine, const std::string& scene);
 
     static void reflect(eng::TypeBuilder<UIInputHandler>& t);
+
+private:
+    void SceneChange(const std::string& in);
+    void CarCommand(const std::string& in);
+    void LevelSelect(const std::string& in);
+    void InLevelCommand(const std::string& in);
+    void MenuCommand(const std::string& in);
+    void LogOnly(const std::string& in);
 };
 
 } // namespace game
