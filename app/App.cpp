@@ -2,6 +2,7 @@
 
 #include "app/Autopilot.hpp"
 
+#include "engine/audio/AudioSource.hpp"
 #include "engine/io/Content.hpp"
 #include "engine/io/SceneBuilder.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
@@ -12,6 +13,7 @@
 #include "engine/runtime/ScriptRunner.hpp"
 #include "engine/services/PreferenceModule.hpp"
 #include "game/Register.hpp"
+#include "game/audio/SoundManager.hpp"
 #include "game/core/StaticVariables.hpp"
 
 #include <CLI/CLI.hpp>
@@ -43,6 +45,25 @@ eng::ScriptHooks makeHooks(eng::Graphics** graphics, Autopilot* autopilot) {
     eng::ScriptHooks h;
     h.autopilot = [autopilot](bool on) { autopilot->setEnabled(on); };
     h.gameState = [] { return std::string(game::toString(game::StaticVariables::enum_GameState)); };
+    h.menuState = [] { return std::string(game::toString(game::StaticVariables::enum_MenuState)); };
+    for (const auto& entry : eng::EnumTable<game::e_MenuState>::entries) h.menuStates.push_back(entry.first);
+    h.soundPlaying = [](const std::string& source, std::string* missing) -> std::optional<bool> {
+        game::SoundManager* sounds = game::SoundManager::staticscript.get();
+        if (!sounds) {
+            *missing = "no sound manager in the scene";
+            return std::nullopt;
+        }
+        if (eng::AudioSource* a = sounds->sourceNamed(source)) return a->isPlaying();
+        const eng::TypeInfo* t = sounds->type();
+        std::string names;
+        if (t)
+            for (const auto& f : t->fields.fields)
+                if (f.type == typeid(eng::Ref<eng::AudioSource>)) names += (names.empty() ? "" : ", ") + f.name;
+        const bool isField = t && t->fields.find(source);
+        *missing = isField ? source + " wired to no audio source"
+                           : "no source " + source + " on the sound manager (it has " + names + ")";
+        return std::nullopt;
+    };
     h.screenshot = [graphics](const std::string& file) {
         if (!*graphics) {
             eng::logWarning("screenshot {}: no graphics are open", file);

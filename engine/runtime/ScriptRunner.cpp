@@ -98,6 +98,31 @@ bool sendsCommand(GameObject& g, const std::string& command) {
     return false;
 }
 
+/// True if one of g's components wires an event call straight to a method named `method`
+/// (buttons that do not go through the command dispatcher), under the same flag.
+bool callsMethod(GameObject& g, const std::string& method) {
+    for (auto& c : g.components()) {
+        if (!c->type() || !c->enabled()) continue;
+        bool wires = false;
+        bool interactable = true;
+        for (auto& f : c->type()->fields.fields) {
+            if (f.type == typeid(Event)) {
+                for (const PersistentCall& call : static_cast<const Event*>(f.address(*c))->calls)
+                    if (call.method == method) wires = true;
+            }
+            if (f.name == "interactable" && f.type == typeid(bool)) interactable = *static_cast<const bool*>(f.address(*c));
+        }
+        if (wires && interactable) return true;
+    }
+    return false;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
 } // namespace
 
 std::unique_ptr<ScriptRunner> ScriptRunner::load(const std::string& file, std::string* error) {
@@ -192,6 +217,14 @@ std::unique_ptr<ScriptRunner> ScriptRunner::parse(const std::string& text, std::
                 if (!needRest("TEXT")) return bad("usage: expect " + what + " TEXT");
             } else if (what == "scene" || what == "state") {
                 if (!needRest("NAME")) return bad("usage: expect " + what + " NAME");
+            } else if (what == "menustate") {
+                c.text = takeWord(rest);
+                if (c.text.empty() || !rest.empty()) return bad("usage: expect menustate STATE");
+            } else if (what == "playing") {
+                c.target = takeWord(rest);
+                if (c.target.empty() || (rest != "true" && rest != "false"))
+                    return bad("usage: expect playing SOURCE true|false");
+                c.flag = rest == "true";
             } else if (what == "active") {
                 c.target = takeWord(rest);
                 if (c.target.empty() || (rest != "true" && rest != "false"))
@@ -256,11 +289,16 @@ GameObject* ScriptRunner::resolveTarget(Engine& e, const Command& c, bool active
     std::vector<GameObject*> all = everyObject(e);
     std::vector<GameObject*> hits;
     if (!t.empty() && t.front() == '@') {
+        // A button that sends the dispatcher command NAME; failing that, one whose click
+        // calls a method NAME.
         std::string command = t.substr(1);
         for (GameObject* g : all)
             if (g->activeInHierarchy() && sendsCommand(*g, command)) hits.push_back(g);
+        if (hits.empty())
+            for (GameObject* g : all)
+                if (g->activeInHierarchy() && callsMethod(*g, command)) hits.push_back(g);
         if (hits.empty()) {
-            fail(c, "expected an active button that sends \"" + command + "\", found none");
+            fail(c, "expected an active button that sends \"" + command + "\" or calls " + command + ", found none");
             return nullptr;
         }
     } else if (t.find('/') != std::string::npos) {
@@ -393,6 +431,23 @@ bool ScriptRunner::execute(Engine& e, const Command& c) {
             if (!hooks_.gameState) return fail(c, "expected a game state, found no game");
             std::string s = hooks_.gameState();
             if (s != c.text) return fail(c, "expected state " + c.text + ", found " + s);
+        } else if (what == "menustate") {
+            if (!hooks_.menuState) return fail(c, "expected a menu state, found no game");
+            const auto& known = hooks_.menuStates;
+            if (!known.empty() && std::find(known.begin(), known.end(), c.text) == known.end())
+                return fail(c, "expected a menu state named " + c.text + ", found none (menu states: " + joined(known) + ")");
+            std::string s = hooks_.menuState();
+            if (s != c.text) return fail(c, "expected menu state " + c.text + ", found " + s);
+        } else if (what == "playing") {
+            const std::string want = c.flag ? "true" : "false";
+            if (!hooks_.soundPlaying) return fail(c, "expected a sound manager, found no game");
+            std::string missing;
+            std::optional<bool> playing = hooks_.soundPlaying(c.target, &missing);
+            if (!playing)
+                return fail(c, "expected " + c.target + " playing " + want + ", found " +
+                                   (missing.empty() ? "no such source" : missing));
+            if (*playing != c.flag)
+                return fail(c, "expected " + c.target + " playing " + want + ", found " + (*playing ? "true" : "false"));
         } else if (what == "active") {
             GameObject* g = resolveTarget(e, c, false);
             if (!g) return false;

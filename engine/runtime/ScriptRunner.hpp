@@ -13,9 +13,15 @@ class GameObject;
 
 /// What a script needs from the program around the engine (the game's state, the
 /// autopilot, screenshots, the save). A hook left empty makes its command log that it is
-/// not available and go on.
+/// not available and go on, or, for an expectation, fail saying what is missing.
 struct ScriptHooks {
     std::function<std::string()> gameState;
+    std::function<std::string()> menuState;
+    /// Every menu state's name, so that a misspelt one fails as such; empty: not checked.
+    std::vector<std::string> menuStates;
+    /// Whether the scene's sound source of that name plays; nullopt, with what is missing in
+    /// *missing, when there is no such source.
+    std::function<std::optional<bool>(const std::string& source, std::string* missing)> soundPlaying;
     std::function<void(bool)> autopilot;
     std::function<bool(const std::string& file)> screenshot;
     std::function<void(const std::string& key, bool isInt, const std::string& value)> prefSet;

@@ -19,6 +19,9 @@ TEST(ScriptRunner, BadLinesAreRefusedWithTheirNumber) {
         {"expect colour Car red\n", "script line 1: unknown expectation \"colour\""},
         {"pref set Coins int lots\n", "script line 1: pref set Coins int needs a 32-bit integer"},
         {"tap\n", "script line 1: tap needs a TARGET"},
+        {"expect menustate\n", "script line 1: usage: expect menustate STATE"},
+        {"expect menustate Menu Settings\n", "script line 1: usage: expect menustate STATE"},
+        {"expect playing audio_menu yes\n", "script line 1: usage: expect playing SOURCE true|false"},
     };
     for (const Case& c : cases) {
         std::string err;
@@ -47,7 +50,8 @@ protected:
           {"name":"UIInputHandler","components":[{"type":"Recorder","label":"ui"}]},
           {"name":"Panel","children":[
             {"name":"PlayButton","components":[{"type":"Tappable","onClick":[{"target":"UIInputHandler","method":"InputRecieved","arg":"Play"}]}]},
-            {"name":"Twin"}]},
+            {"name":"Twin"},
+            {"name":"SoundButton","components":[{"type":"Tappable","onClick":[{"target":"UIInputHandler","method":"GoForward"}]}]}]},
           {"name":"Other","children":[{"name":"Twin"}]}]})", "Menu"));
     }
     /// Runs a script to its end (at most 10 s); returns the final status.
@@ -71,12 +75,15 @@ protected:
     eng::ScriptHooks hooks;
 };
 
-TEST_F(Scripts, TapsByNameOrByTheCommandTheButtonSends) {
+TEST_F(Scripts, TapsByNameOrByTheCommandTheButtonSendsOrTheMethodItCalls) {
     test::trace().clear();
-    EXPECT_EQ(play("tap PlayButton\ntap @Play\nexpect log nothing-here-yet\n"), eng::ScriptRunner::Status::Failed);
+    EXPECT_EQ(play("tap PlayButton\ntap @Play\ntap @GoForward\nexpect log nothing-here-yet\n"),
+              eng::ScriptRunner::Status::Failed);
     auto* t = engine.find("PlayButton")->getComponent<Tappable>();
     EXPECT_EQ(t->clicks, 2);
+    EXPECT_EQ(engine.find("SoundButton")->getComponent<Tappable>()->clicks, 1);
     EXPECT_EQ(std::count(test::trace().begin(), test::trace().end(), "ui.InputRecieved(Play)"), 2);
+    EXPECT_EQ(std::count(test::trace().begin(), test::trace().end(), "ui.GoForward"), 1);
 }
 
 TEST_F(Scripts, ExpectationsReportWhatTheyFound) {
@@ -92,11 +99,50 @@ TEST_F(Scripts, ExpectationsReportWhatTheyFound) {
         {"tap Twin\n", "script line 1: expected one object \"Twin\", found 2: Panel/Twin, Other/Twin"},
         {"tap Panel/Twin\n", ""},
         {"tap Ghost\n", "script line 1: expected an object \"Ghost\", found none"},
-        {"tap @Quit\n", "script line 1: expected an active button that sends \"Quit\", found none"},
+        {"tap @Quit\n", "script line 1: expected an active button that sends \"Quit\" or calls Quit, found none"},
         {"expect text PlayButton Go\n", "script line 1: expected a text on \"PlayButton\", found no text component"},
         {"expect pref Coins 5\n", "script line 1: expected a preference store, found none"},
     };
     for (const Case& c : cases) {
+        std::string failure;
+        auto st = play(c.script, &failure);
+        if (std::string(c.failure).empty()) {
+            EXPECT_EQ(st, eng::ScriptRunner::Status::Passed) << c.script << failure;
+        } else {
+            EXPECT_EQ(st, eng::ScriptRunner::Status::Failed) << c.script;
+            EXPECT_EQ(failure, c.failure);
+        }
+    }
+}
+
+TEST_F(Scripts, MenuStateAndSoundExpectations) {
+    struct Case {
+        bool hooked;
+        const char* script;
+        const char* failure; // "" = passes
+    } cases[] = {
+        {true, "expect menustate Menu\nexpect playing audio_menu true\nexpect playing audio_btn false\n", ""},
+        {true, "expect menustate Settings\n", "script line 1: expected menu state Settings, found Menu"},
+        {true, "expect menustate Setings\n",
+         "script line 1: expected a menu state named Setings, found none (menu states: None, Menu, Settings)"},
+        {true, "expect playing audio_btn true\n", "script line 1: expected audio_btn playing true, found false"},
+        {true, "expect playing audio_x false\n",
+         "script line 1: expected audio_x playing false, found no source audio_x (it has audio_menu, audio_btn)"},
+        {false, "expect menustate Menu\n", "script line 1: expected a menu state, found no game"},
+        {false, "expect playing audio_menu true\n", "script line 1: expected a sound manager, found no game"},
+    };
+    for (const Case& c : cases) {
+        hooks = {};
+        if (c.hooked) {
+            hooks.menuState = [] { return std::string("Menu"); };
+            hooks.menuStates = {"None", "Menu", "Settings"};
+            hooks.soundPlaying = [](const std::string& source, std::string* missing) -> std::optional<bool> {
+                if (source == "audio_menu") return true;
+                if (source == "audio_btn") return false;
+                *missing = "no source " + source + " (it has audio_menu, audio_btn)";
+                return std::nullopt;
+            };
+        }
         std::string failure;
         auto st = play(c.script, &failure);
         if (std::string(c.failure).empty()) {
