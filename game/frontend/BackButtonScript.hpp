@@ -5,9 +5,13 @@
 
 namespace game {
 
-/// The back-key watcher.
+/// The device's back-key watcher, alive for the whole run. The back key triggers nothing
+/// on any screen.
 class BackButtonScript : public eng::Component {
 public:
+    static inline eng::Ref<BackButtonScript> instance; ///< the one that lives on
+
+    void awake() override;
 
     static void reflect(eng::TypeBuilder<BackButtonScript>& t);
 };
