@@ -16,7 +16,8 @@ namespace eng {
 class ClipLibrary {
   public:
     /// The library of the process, with the standard clips ("menu_music", "level_music",
-    /// "button_click", "level_won", "level_lost", "showroom_click", "crash", "engine_hum").
+    /// "button_click", "level_won", "level_lost", "showroom_click", "page_levels", "page_cars",
+    /// "crash", "engine_hum").
     static ClipLibrary& global();
 
     /// The clip of that name, or nullptr.

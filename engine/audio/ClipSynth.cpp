@@ -258,6 +258,27 @@ void noise(Buffer& b, double start, double dur, float amp, const Envelope& env, 
     });
 }
 
+/// Noise through a low-pass whose cutoff rises from `f0` to `fPeak` and falls back along
+/// half a sine over the note: the air of a whoosh. The cutoff is recomputed every 16 samples.
+void whoosh(Buffer& b, double start, double dur, float amp, const Envelope& env, double f0, double fPeak,
+            double highpassHz, std::uint32_t seed) {
+    const long len = samplesOf(dur);
+    EnvelopeRun e(env, len);
+    Noise n(seed);
+    const float hp = onePole(highpassHz);
+    const std::uint32_t arcInc = phaseStep(0.5 / dur);
+    std::uint32_t arc = 0;
+    float lp = onePole(f0), y1 = 0.0f, y2 = 0.0f, z = 0.0f;
+    b.render(samplesOf(start), len, [&](long k) {
+        if ((k & 15) == 0) lp = onePole(f0 + (fPeak - f0) * static_cast<double>(sine().at(arc)));
+        arc += arcInc;
+        y1 += lp * (n.next() - y1);
+        y2 += lp * (y1 - y2);
+        z += hp * (y2 - z);
+        return amp * e.next(k) * (y2 - z);
+    });
+}
+
 // ---- timbres ----------------------------------------------------------------------------
 
 const Wave& padWave() {
@@ -403,6 +424,26 @@ std::shared_ptr<AudioClip> ClipSynth::levelLost() {
     return b.finish("level_lost", 0.8f);
 }
 
+std::shared_ptr<AudioClip> ClipSynth::pageLevels() {
+    // Air sweeping up and away, and a light two-note chime (E6, B6) as the page settles.
+    Buffer b(0.8, false);
+    whoosh(b, 0.0, 0.42, 0.9f, {0.2, 0.0, 0.2}, 350.0, 4200.0, 250.0, 53);
+    const Wave& bell = bellWave();
+    note(b, 0.2, 0.5, midiHz(88), 0.22f, bell, {0.003, 0.16, 0.12});
+    note(b, 0.29, 0.5, midiHz(95), 0.16f, bell, {0.003, 0.16, 0.12});
+    return b.finish("page_levels", 0.7f);
+}
+
+std::shared_ptr<AudioClip> ClipSynth::pageCars() {
+    // A soft chime: A5 then E6 with a rounded attack over a quiet octave below.
+    Buffer b(1.0, false);
+    const Wave& soft = padWave();
+    note(b, 0.0, 0.9, midiHz(81), 0.3f, soft, {0.012, 0.3, 0.25});
+    note(b, 0.1, 0.9, midiHz(88), 0.24f, soft, {0.012, 0.3, 0.25});
+    note(b, 0.0, 0.9, midiHz(69), 0.1f, sine(), {0.02, 0.35, 0.25});
+    return b.finish("page_cars", 0.6f);
+}
+
 std::shared_ptr<AudioClip> ClipSynth::crash() {
     Buffer b(0.7, false);
     sweep(b, 0.0, 0.35, 110.0, 38.0, 0.9f, {0.002, 0.12, 0.05});
@@ -452,8 +493,8 @@ std::shared_ptr<AudioClip> ClipSynth::engineHum() {
 }
 
 std::vector<std::shared_ptr<AudioClip>> ClipSynth::standardClips() {
-    return {menuMusic(), levelMusic(),    buttonClick(), levelWon(),
-            levelLost(), showroomClick(), crash(),       engineHum()};
+    return {menuMusic(),     levelMusic(), buttonClick(), levelWon(), levelLost(),
+            showroomClick(), pageLevels(), pageCars(),    crash(),    engineHum()};
 }
 
 } // namespace eng

@@ -23,6 +23,8 @@ class ClipSynth {
     static std::shared_ptr<AudioClip> levelWon();      ///< "level_won": rising bell arpeggio
     static std::shared_ptr<AudioClip> levelLost();     ///< "level_lost": falling phrase
     static std::shared_ptr<AudioClip> showroomClick(); ///< "showroom_click": wooden tock
+    static std::shared_ptr<AudioClip> pageLevels();    ///< "page_levels": whoosh and a light chime
+    static std::shared_ptr<AudioClip> pageCars();      ///< "page_cars": soft two-note chime
     static std::shared_ptr<AudioClip> crash();         ///< "crash": thump, crunch and metal
     static std::shared_ptr<AudioClip> engineHum();     ///< "engine_hum": 1 s loop, pitch follows speed
 };

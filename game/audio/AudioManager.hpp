@@ -20,10 +20,16 @@ public:
     eng::Ref<eng::Image> mImg_source;
     std::string msprite_soundOn;  ///< sprite name; empty = absent
     std::string msprite_soundOff; ///< sprite name; empty = absent
-    eng::Ref<eng::Text> mtext_sound;
+    eng::Ref<eng::Text> mtext_sound; ///< shows "/" while muted when there is no sprite for it
 
+    /// Flips the switch: the button's look, the listener volume and a log line follow.
     void SoundClick();
+    /// Shows the switch as it stands: the sprite of the state, or else the label.
     void checkButtonshow();
+
+    void onEnable() override;
+    void start() override;
+    void onDisable() override;
 
     static void reflect(eng::TypeBuilder<AudioManager>& t);
 };

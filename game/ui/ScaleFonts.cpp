@@ -2,7 +2,8 @@
 
 namespace game {
 
-void ScaleFonts::reflect(eng::TypeBuilder<ScaleFonts>& t) { (void)t; }
-
+void ScaleFonts::reflect(eng::TypeBuilder<ScaleFonts>& t) {
+    t.field("offset", &ScaleFonts::offset).field("ratio", &ScaleFonts::ratio);
+}
 
 } // namespace game

@@ -34,6 +34,7 @@ public:
     static void reflect(eng::TypeBuilder<SlideUI>& t);
 
 private:
+    void killSlide();
     eng::TweenId slide_ = 0;
 };
 
