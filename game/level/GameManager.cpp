@@ -3,6 +3,7 @@
 // frame while in Gameplay. Parking detection reports each parked spot; the last one wins.
 #include "game/level/GameManager.hpp"
 
+#include "engine/audio/AudioSource.hpp"
 #include "engine/physics/ConfigurableJoint.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/runtime/Engine.hpp"
@@ -222,7 +223,9 @@ void GameManager::SetLevelData(eng::GameObject& levelObject) {
 eng::Sequence GameManager::DelayInGameStart(float _delay) {
     co_await eng::wait(_delay);
     StaticVariables::enum_GameState = e_GameState::Gameplay;
-    if (SoundManager* sound = SoundManager::staticscript.get()) sound->InGameMusic();
+    // The music the scene started with carries on instead of starting over.
+    if (SoundManager* sound = SoundManager::staticscript.get())
+        if (!sound->audio_inGame || !sound->audio_inGame->isPlaying()) sound->InGameMusic();
 }
 
 void GameManager::update() {

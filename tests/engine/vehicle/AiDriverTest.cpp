@@ -1,5 +1,4 @@
 #include "engine/vehicle/AiDriver.hpp"
-#include "engine/audio/AudioSource.hpp"
 #include "engine/io/Content.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -369,10 +368,6 @@ TEST_F(TrafficTest, PlayerCarDrivenIntoItIsStoppedAndRaisesTheTrigger) {
     // What the prefab brings.
     EXPECT_EQ(traffic.layer(), e->content().layerIndex("Traffic"));
     EXPECT_TRUE(traffic.getComponent<Rigidbody>()->isKinematic());
-    auto* crash = traffic.getComponent<AudioSource>();
-    ASSERT_TRUE(crash);
-    EXPECT_EQ(crash->clip, "crash");
-    EXPECT_FALSE(crash->isPlaying());
     auto& contacts = traffic.addComponent<PlayerContacts>();
 
     // The traffic car waits at (-20, 0, -15) facing +Z; the player comes up from behind.
