@@ -171,4 +171,31 @@ TEST_F(SceneFlowTest, TwoChangesToTheSameSceneEachPassTheLoadingScreen) {
     EXPECT_TRUE(eng::Log::contains("level is ::4"));
 }
 
+TEST_F(SceneFlowTest, AScreenCommandInASceneWithoutThatScreenIsLoggedAndDoesNothing) {
+    struct Case {
+        const char* command;
+        e_MenuState state;
+        const char* missing;
+    } cases[] = {{"CarSelect", e_MenuState::CarSelection, "showroom camera"},
+                 {"BuyCar", e_MenuState::CarSelection, "showroom camera"},
+                 {"NextCar", e_MenuState::CarSelection, "showroom camera"},
+                 {"PrevCar", e_MenuState::CarSelection, "showroom camera"},
+                 {"LevelSelect", e_MenuState::LevelSelection, "level carousel"},
+                 {"Settings", e_MenuState::Menu, "main menu"},
+                 {"MenuHome", e_MenuState::Settings, "main menu"},
+                 {"About", e_MenuState::Menu, "main menu"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(e.loadScene("Game_Theme_1"));
+        e.frame(0.02);
+        SV::enum_MenuState = c.state;
+        send(c.command);
+        frames(0.3f);
+        EXPECT_EQ(e.scene().name(), "Game_Theme_1");
+        EXPECT_EQ(SV::enum_MenuState, c.state);
+        EXPECT_TRUE(eng::Log::contains(std::string("command \"") + c.command + "\" ignored: this scene has no " +
+                                       c.missing));
+    }
+}
+
 } // namespace
