@@ -6,6 +6,7 @@
 #include "engine/io/Content.hpp"
 #include "engine/io/SceneBuilder.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
+#include "engine/render/AssetCache.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
@@ -20,9 +21,11 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace app {
 namespace {
@@ -95,6 +98,56 @@ eng::ScriptHooks makeHooks(eng::Graphics** graphics, Autopilot* autopilot) {
     return h;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The start-up milestones, each logged once as it is reached, for the start-up figures
+// (read off the log, or printed by --bench-startup).
+struct StartupTimes {
+    Clock::time_point start = Clock::now();
+    std::optional<Clock::time_point> graphics, firstFrame, handOff, menu;
+    eng::SceneLoadTiming menuLoad;
+
+    double msAt(Clock::time_point t) const { return std::chrono::duration<double, std::milli>(t - start).count(); }
+    static long long ns(const std::optional<Clock::time_point>& t) {
+        return t ? static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(t->time_since_epoch()).count()) : -1;
+    }
+
+    void graphicsReady() {
+        graphics = Clock::now();
+        eng::logInfo("start-up: graphics ready at {:.1f} ms", msAt(*graphics));
+    }
+    /// After every frame: the first frame of the first scene, then the menu's first
+    /// interactive frame.
+    void afterFrame(eng::Engine& engine, const std::string& firstScene, bool rendered) {
+        if (!firstFrame && engine.scene().name() == firstScene) {
+            firstFrame = Clock::now();
+            eng::logInfo("start-up: first frame {} at {:.1f} ms", rendered ? "rendered" : "run (no graphics)", msAt(*firstFrame));
+        }
+        if (!menu && game::StaticVariables::enum_MenuState == game::e_MenuState::Menu) {
+            menu = Clock::now();
+            menuLoad = engine.lastSceneLoad();
+            handOff = menuLoad.requested;
+            eng::logInfo("start-up: menu interactive at {:.1f} ms, {:.1f} ms after the hand-off to \"{}\" "
+                         "(built in {:.1f} ms, activated in {:.1f} ms)",
+                         msAt(*menu), msAt(*menu) - msAt(*handOff), menuLoad.scene, 1000.0 * menuLoad.buildSeconds,
+                         1000.0 * menuLoad.installSeconds);
+        }
+    }
+    /// The figures on stdout: a line for people, then one of steady-clock nanoseconds
+    /// (comparable across processes) for bench_startup.
+    void report(bool windowed) const {
+        auto at = [&](const std::optional<Clock::time_point>& t) { return t ? fmt::format("{:.1f} ms", msAt(*t)) : std::string("-"); };
+        fmt::print("start-up ({}): graphics ready {}, first frame {}, hand-off {}, menu interactive {}", windowed ? "window" : "headless",
+                   at(graphics), at(firstFrame), at(handOff), at(menu));
+        if (menu && handOff)
+            fmt::print(" ({:.1f} ms after the hand-off; {} built in {:.1f} ms)", msAt(*menu) - msAt(*handOff), menuLoad.scene,
+                       1000.0 * menuLoad.buildSeconds);
+        fmt::print("\nstartup-ns main={} graphics={} first-frame={} hand-off={} menu={}\n", ns(start), ns(graphics), ns(firstFrame),
+                   ns(handOff), ns(menu));
+        std::fflush(stdout);
+    }
+};
+
 bool scriptTakesScreenshots(const std::string& file) {
     std::ifstream in(file);
     std::string line;
@@ -148,7 +201,9 @@ int checkContent(const std::string& dir) {
 }
 
 int run(int argc, char** argv) {
+    StartupTimes startup;
     Options o;
+    bool benchStartup = false;
     CLI::App cli{"parkade: a 3D car-parking game"};
     cli.add_flag("--headless", o.headless, "Run without a window (fixed 1/60 s frames)");
     cli.add_option("--scene", o.scene, "Start in this scene instead of the splash");
@@ -172,6 +227,7 @@ int run(int argc, char** argv) {
     cli.add_option("--ads", o.ads, "Simulated rewarded videos: available|unavailable")
         ->check(CLI::IsMember({"available", "unavailable"}));
     cli.add_option("--bench-level", o.benchLevel, "Play this level by autopilot and report the speed");
+    cli.add_flag("--bench-startup", benchStartup, "Run from the splash to the interactive menu on a throwaway save and report the start-up times");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -195,15 +251,24 @@ int run(int argc, char** argv) {
         return errors == 0 ? 0 : 1;
     }
 
-    // A bench run plays one level by autopilot on a throwaway save, as fast as it can.
+    // A bench run plays one level by autopilot on a throwaway save, as fast as it can; a
+    // start-up bench goes from the splash to the menu like a first start.
     const bool bench = o.benchLevel > 0;
     std::filesystem::path benchPrefs;
+    if (benchStartup) {
+        o.scene.clear();
+        o.script.clear();
+        o.level = o.car = 0;
+        o.demo = false;
+    }
     if (bench) {
         o.headless = true;
         o.scene = "Game_Theme_1";
         o.level = o.benchLevel;
         if (o.car <= 0) o.car = 1;
         o.script.clear();
+    }
+    if (bench || benchStartup) {
         if (o.prefs.empty()) {
             // A folder of its own, so the store's backup copy goes with it.
             benchPrefs = std::filesystem::temp_directory_path() /
@@ -247,7 +312,7 @@ int run(int argc, char** argv) {
     setup.date = o.date;
 
     // Graphics: a window, or an offscreen surface when a headless run takes screenshots.
-    bool wantShots = !o.screenshot.empty() || (!o.script.empty() && scriptTakesScreenshots(o.script));
+    const bool wantShots = !o.screenshot.empty() || (!o.script.empty() && scriptTakesScreenshots(o.script));
     std::unique_ptr<eng::Graphics> graphics;
     if (!o.headless) {
         eng::GraphicsOptions go;
@@ -255,7 +320,9 @@ int run(int argc, char** argv) {
         go.height = height;
         go.fullscreen = o.fullscreen;
         go.renderScale = o.renderScale;
+        go.assetCache = eng::AssetCache::defaultFolder();
         graphics = eng::createGraphics(engine, go, &err);
+        if (graphics) startup.graphicsReady();
         if (!graphics) {
             fmt::print("parkade: cannot open a window ({}); running headless\n", err);
             eng::logWarning("cannot open a window ({}); running headless", err);
@@ -267,8 +334,10 @@ int run(int argc, char** argv) {
         go.height = height;
         go.window = false;
         go.renderScale = o.renderScale;
+        go.assetCache = eng::AssetCache::defaultFolder();
         graphics = eng::createGraphics(engine, go, &err);
-        if (!graphics) eng::logWarning("no offscreen graphics ({}); screenshots are skipped", err);
+        if (graphics) startup.graphicsReady();
+        else eng::logWarning("no offscreen graphics ({}); screenshots are skipped", err);
     }
     setup.headless = o.headless;
     engine.setHeadless(o.headless);
@@ -328,6 +397,7 @@ int run(int argc, char** argv) {
     engine.frame(0.0); // the first scene switches in at the end of this frame
 
     double limit = o.seconds >= 0 ? o.seconds : (o.headless && !script ? 5.0 : -1.0);
+    if (benchStartup) limit = o.seconds >= 0 ? o.seconds : 30.0; // ends at the menu, or then
     bool shotTaken = o.screenshot.empty();
     int exitCode = 0;
     auto last = std::chrono::steady_clock::now();
@@ -356,6 +426,8 @@ int run(int argc, char** argv) {
         }
         autopilot.tick(engine);
         engine.frame(dt);
+        startup.afterFrame(engine, firstScene, graphics && !o.headless);
+        if (benchStartup && startup.menu) break;
         if (!shotTaken && engine.time().unscaledTime >= o.screenshotAt) {
             shotTaken = true;
             if (graphics && graphics->screenshot(o.screenshot)) eng::logInfo("screenshot written to {}", o.screenshot);
@@ -364,10 +436,18 @@ int run(int argc, char** argv) {
     }
     eng::prefs().save();
     eng::logInfo("parkade stopped after {:.2f} s in scene \"{}\"", engine.time().unscaledTime, engine.scene().name());
+    if (benchStartup) {
+        startup.report(!o.headless);
+        if (!startup.menu) exitCode = 1;
+    }
     // The engine's modules (audio device, GL objects) go before the window and SDL itself.
     enginePtr.reset();
     graphics.reset();
     eng::Log::shutdown();
+    if (!benchPrefs.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(benchPrefs, ec);
+    }
     return exitCode;
 }
 

@@ -1,7 +1,10 @@
 // Text: DejaVu Sans baked with stb_truetype into signed-distance glyphs (shelf-packed into
-// one atlas) and a small line breaker. Glyphs outside the baked set draw as '?'.
+// one atlas, the distance fields made on several threads) and a small line breaker.
+// Glyphs outside the baked set draw as '?'.
 #include "engine/render/Font.hpp"
 
+#include "engine/render/ParallelFor.hpp"
+#include "engine/render/RenderAssets.hpp"
 #include "engine/runtime/Log.hpp"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -9,12 +12,12 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 
 namespace eng {
 
@@ -59,9 +62,32 @@ std::vector<char32_t> bakedSet() {
 } // namespace
 
 bool Font::load(const std::string& path) {
+    LogNotes notes;
+    const bool ok = load(path, nullptr, notes);
+    for (const auto& [level, text] : notes) Log::write(level, text);
+    return ok;
+}
+
+namespace {
+constexpr int kSdfPad = 5;
+
+// What the cache key covers besides the build: the font file and how it is baked.
+std::uint32_t bakeKey(const std::vector<unsigned char>& ttf, std::size_t glyphCount) {
+    const std::uint32_t params[] = {static_cast<std::uint32_t>(Font::kBakeSize * 1000.0f), static_cast<std::uint32_t>(Font::kAtlasSize),
+                                    static_cast<std::uint32_t>(kSdfPad), static_cast<std::uint32_t>(glyphCount)};
+    return crc32Of(params, sizeof params, crc32Of(ttf.data(), ttf.size()));
+}
+
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+} // namespace
+
+bool Font::load(const std::string& path, const AssetCache* cache, LogNotes& notes) {
+    const auto started = std::chrono::steady_clock::now();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        logError("font: cannot open \"{}\"", path);
+        notes.emplace_back(LogLevel::Error, fmt::format("font: cannot open \"{}\"", path));
         return false;
     }
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -69,13 +95,29 @@ bool Font::load(const std::string& path) {
     auto* fi = reinterpret_cast<stbtt_fontinfo*>(info.data());
     int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(fi, data.data(), offset)) {
-        logError("font: \"{}\" is not a TrueType font", path);
+        notes.emplace_back(LogLevel::Error, fmt::format("font: \"{}\" is not a TrueType font", path));
         return false;
     }
     data_ = std::move(data);
     info_ = std::move(info);
     fi = reinterpret_cast<stbtt_fontinfo*>(info_.data());
     fi->data = data_.data(); // the blob moved
+
+    const std::vector<char32_t> set = bakedSet();
+    const std::uint32_t key = bakeKey(data_, set.size());
+    if (cache) {
+        std::vector<std::uint8_t> blob;
+        std::string why;
+        const AssetCache::Result r = cache->load("font", key, blob, &why);
+        if (r == AssetCache::Result::Hit && readBaked(blob)) {
+            notes.emplace_back(LogLevel::Info, fmt::format("font: glyph atlas read from the cache in {:.1f} ms", msSince(started)));
+            return true;
+        }
+        if (r == AssetCache::Result::Hit) why = "its contents do not parse";
+        if (!why.empty())
+            notes.emplace_back(r == AssetCache::Result::Stale ? LogLevel::Info : LogLevel::Warning,
+                               fmt::format("font: cache file {} not used ({}); baking again", cache->fileOf("font").string(), why));
+    }
 
     const float scale = stbtt_ScaleForPixelHeight(fi, kBakeSize);
     int asc = 0, desc = 0, gap = 0;
@@ -84,36 +126,54 @@ bool Font::load(const std::string& path) {
     descent_ = static_cast<float>(desc) * scale;
     lineGap_ = static_cast<float>(gap) * scale;
 
+    // The distance fields are the cost; they are made on several threads, then packed in
+    // order on this one, so the atlas comes out the same whatever the threads did.
+    struct Baked {
+        int index = 0, advance = 0, w = 0, h = 0, xo = 0, yo = 0;
+        unsigned char* sdf = nullptr;
+    };
+    std::vector<Baked> baked(set.size());
+    const float distScale = 127.0f / static_cast<float>(kSdfPad);
+    parallelFor(set.size(), [&](std::size_t i) {
+        Baked& b = baked[i];
+        b.index = stbtt_FindGlyphIndex(fi, static_cast<int>(set[i]));
+        if (b.index == 0 && set[i] != U'\uFFFD') return;
+        int lsb = 0;
+        stbtt_GetGlyphHMetrics(fi, b.index, &b.advance, &lsb);
+        b.sdf = stbtt_GetGlyphSDF(fi, scale, b.index, kSdfPad, 128, distScale, &b.w, &b.h, &b.xo, &b.yo);
+    });
+
     atlas_.resize(kAtlasSize, kAtlasSize);
     for (std::size_t i = 0; i < atlas_.pixels.size(); i += 4) atlas_.pixels[i] = atlas_.pixels[i + 1] = atlas_.pixels[i + 2] = 255;
-    const int pad = 5;
-    const float distScale = 127.0f / static_cast<float>(pad);
     int penX = 1, penY = 1, shelf = 0;
+    bool full = false;
     glyphs_.clear();
-    for (char32_t cp : bakedSet()) {
-        int gi = stbtt_FindGlyphIndex(fi, static_cast<int>(cp));
-        if (gi == 0 && cp != U'\uFFFD') continue;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        Baked& b = baked[i];
+        const char32_t cp = set[i];
+        if (full || (b.index == 0 && cp != U'\uFFFD')) {
+            if (b.sdf) stbtt_FreeSDF(b.sdf, nullptr);
+            continue;
+        }
         Glyph g;
-        int adv = 0, lsb = 0;
-        stbtt_GetGlyphHMetrics(fi, gi, &adv, &lsb);
-        g.advance = static_cast<float>(adv) * scale;
-        int w = 0, h = 0, xo = 0, yo = 0;
-        unsigned char* sdf = stbtt_GetGlyphSDF(fi, scale, gi, pad, 128, distScale, &w, &h, &xo, &yo);
-        if (sdf && w > 0 && h > 0) {
+        g.advance = static_cast<float>(b.advance) * scale;
+        const int w = b.w, h = b.h;
+        if (b.sdf && w > 0 && h > 0) {
             if (penX + w + 1 > kAtlasSize) {
                 penX = 1;
                 penY += shelf + 1;
                 shelf = 0;
             }
             if (penY + h + 1 > kAtlasSize) {
-                stbtt_FreeSDF(sdf, nullptr);
-                logWarning("font: glyph atlas full at U+{:04X}", static_cast<unsigned>(cp));
-                break;
+                stbtt_FreeSDF(b.sdf, nullptr);
+                notes.emplace_back(LogLevel::Warning, fmt::format("font: glyph atlas full at U+{:04X}", static_cast<unsigned>(cp)));
+                full = true;
+                continue;
             }
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) atlas_.at(penX + x, penY + y)[3] = sdf[y * w + x];
+                for (int x = 0; x < w; ++x) atlas_.at(penX + x, penY + y)[3] = b.sdf[y * w + x];
             g.visible = true;
-            g.offset = {static_cast<float>(xo), static_cast<float>(yo)};
+            g.offset = {static_cast<float>(b.xo), static_cast<float>(b.yo)};
             g.size = {static_cast<float>(w), static_cast<float>(h)};
             const float t = 1.0f / static_cast<float>(kAtlasSize);
             g.uvMin = {static_cast<float>(penX) * t, static_cast<float>(penY) * t};
@@ -121,9 +181,74 @@ bool Font::load(const std::string& path) {
             penX += w + 1;
             shelf = std::max(shelf, h);
         }
-        if (sdf) stbtt_FreeSDF(sdf, nullptr);
+        if (b.sdf) stbtt_FreeSDF(b.sdf, nullptr);
         glyphs_[cp] = g;
     }
+    const double bakeMs = msSince(started);
+    if (cache && cache->enabled()) {
+        std::string why;
+        if (!cache->store("font", key, writeBaked(set), &why))
+            notes.emplace_back(LogLevel::Warning, fmt::format("font: glyph atlas not cached: {}", why));
+    }
+    notes.emplace_back(LogLevel::Info, fmt::format("font: glyph atlas baked in {:.1f} ms{}", bakeMs, cache && cache->enabled() ? " and cached" : ""));
+    return true;
+}
+
+// The cached bake: the font's metrics, every glyph in the baked set's order, then the
+// atlas's alpha channel (its colour is white throughout).
+std::vector<std::uint8_t> Font::writeBaked(const std::vector<char32_t>& set) const {
+    AssetCache::Writer w;
+    w.put(ascent_);
+    w.put(descent_);
+    w.put(lineGap_);
+    std::uint32_t count = 0;
+    for (char32_t cp : set) count += glyphs_.count(cp) ? 1u : 0u;
+    w.put(count);
+    for (char32_t cp : set) {
+        auto it = glyphs_.find(cp);
+        if (it == glyphs_.end()) continue;
+        const Glyph& g = it->second;
+        w.put(static_cast<std::uint32_t>(cp));
+        for (float f : {g.advance, g.offset.x, g.offset.y, g.size.x, g.size.y, g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y}) w.put(f);
+        w.put(static_cast<std::uint8_t>(g.visible ? 1 : 0));
+    }
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(kAtlasSize) * kAtlasSize);
+    for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = atlas_.pixels[i * 4 + 3];
+    w.putBytes(alpha.data(), alpha.size());
+    return std::move(w.bytes());
+}
+
+bool Font::readBaked(const std::vector<std::uint8_t>& blob) {
+    AssetCache::Reader r(blob);
+    float asc = 0, desc = 0, gap = 0;
+    std::uint32_t count = 0;
+    if (!r.get(asc) || !r.get(desc) || !r.get(gap) || !r.get(count) || count > 0x10000) return false;
+    std::unordered_map<char32_t, Glyph> glyphs;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t cp = 0;
+        Glyph g;
+        std::uint8_t visible = 0;
+        bool ok = r.get(cp);
+        for (float* f : {&g.advance, &g.offset.x, &g.offset.y, &g.size.x, &g.size.y, &g.uvMin.x, &g.uvMin.y, &g.uvMax.x, &g.uvMax.y})
+            ok = ok && r.get(*f);
+        if (!ok || !r.get(visible)) return false;
+        g.visible = visible != 0;
+        glyphs[static_cast<char32_t>(cp)] = g;
+    }
+    ImageRGBA atlas;
+    atlas.resize(kAtlasSize, kAtlasSize);
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(kAtlasSize) * kAtlasSize);
+    if (!r.getBytes(alpha.data(), alpha.size()) || !r.atEnd()) return false;
+    for (std::size_t i = 0; i < alpha.size(); ++i) {
+        std::uint8_t* p = &atlas.pixels[i * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = alpha[i];
+    }
+    ascent_ = asc;
+    descent_ = desc;
+    lineGap_ = gap;
+    glyphs_ = std::move(glyphs);
+    atlas_ = std::move(atlas);
     return true;
 }
 
@@ -246,15 +371,6 @@ std::string Font::findStandardFontPath() {
     return {};
 }
 
-const Font* Font::standard() {
-    static std::once_flag once;
-    static Font font;
-    std::call_once(once, [] {
-        std::string path = findStandardFontPath();
-        if (path.empty()) logError("font: DejaVu Sans not found in the system font folders; text will not show");
-        else font.load(path);
-    });
-    return font.loaded() ? &font : nullptr;
-}
+const Font* Font::standard() { return RenderAssets::font(); }
 
 } // namespace eng

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/render/AssetCache.hpp"
 #include "engine/render/SpriteAtlas.hpp"
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +43,9 @@ public:
 
     /// Loads and bakes a TTF file; false (and the reason logged) when it cannot.
     bool load(const std::string& path);
+    /// The same on any thread: the bake is read from `cache` when it holds this font's
+    /// (and stored there when not), and what would be logged goes to `notes`.
+    bool load(const std::string& path, const AssetCache* cache, LogNotes& notes);
     bool loaded() const { return !data_.empty(); }
     const ImageRGBA& atlas() const { return atlas_; }
 
@@ -51,11 +56,13 @@ public:
     float lineHeight(float size) const;
 
     /// DejaVu Sans, found in the system font folders of $XDG_DATA_DIRS (or the file named
-    /// by $PARKADE_FONT); nullptr, logged once, when there is none.
+    /// by $PARKADE_FONT); nullptr, logged once, when there is none. Made by RenderAssets.
     static const Font* standard();
     static std::string findStandardFontPath();
 
 private:
+    std::vector<std::uint8_t> writeBaked(const std::vector<char32_t>& set) const;
+    bool readBaked(const std::vector<std::uint8_t>& blob);
     const Glyph* glyph(char32_t cp) const;
     float kern(char32_t a, char32_t b) const;
 

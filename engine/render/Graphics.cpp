@@ -4,11 +4,17 @@
 // A window draws every frame and shows it letterboxed. The offscreen surface (headless
 // screenshots) draws only when a picture is asked for, so a scripted run pays for
 // rendering just at its screenshots; the picture shows the state after the last frame.
+//
+// Right after the window opens, its context goes to a short-lived thread that has the
+// driver compile the copy to the window (a software rasterizer spends tens of milliseconds
+// on it), while this thread goes on setting up the game; the first use of GL here takes
+// the context back. Nothing else touches the display in between.
 #include "engine/render/Graphics.hpp"
 
 #include "engine/input/SdlInput.hpp"
 #include "engine/render/GlHeaders.hpp"
 #include "engine/render/Png.hpp"
+#include "engine/render/RenderAssets.hpp"
 #include "engine/render/Gui.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
@@ -26,6 +32,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace eng {
 
@@ -67,6 +74,7 @@ public:
 
     ~GraphicsImpl() override {
         if (module_) module_->graphics = nullptr;
+        takeContextBack();
         if (context_) {
             SDL_GL_MakeCurrent(window_, context_);
             renderer_.reset();
@@ -86,6 +94,10 @@ public:
             return false;
         }
         videoStarted_ = true;
+        // The pictures are painted while the window and context are made. Not before the
+        // video system is up: starting it may fork a helper (the session bus), and a child
+        // forked while other threads allocate can hang under the address sanitizer.
+        if (!options_.assetCache.empty()) RenderAssets::prepare(options_.assetCache);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -122,10 +134,12 @@ public:
         engine_.input().setScreenSize({static_cast<float>(w), static_cast<float>(h)});
         updateMapping();
         module_ = &engine_.addModule<RenderModule>(this);
+        if (options_.window) startWarmUp();
         return true;
     }
 
     bool pumpEvents() override {
+        takeContextBack();
         SDL_Event e;
         bool keepGoing = true;
         while (SDL_PollEvent(&e)) {
@@ -160,6 +174,7 @@ public:
 
     bool readPixels(std::vector<unsigned char>& rgba) override {
         if (!renderer_) return false;
+        takeContextBack();
         SDL_GL_MakeCurrent(window_, context_);
         if (!options_.window || !drewThisFrame_) draw();
         ImageRGBA img;
@@ -175,6 +190,7 @@ public:
             gui::pending().clear(); // nothing shows it; drawn on demand instead
             return;
         }
+        takeContextBack();
         SDL_GL_MakeCurrent(window_, context_);
         draw();
         int dw = 0, dh = 0;
@@ -186,6 +202,7 @@ public:
 
     const RenderStats* drawAndFinish() {
         if (!renderer_) return nullptr;
+        takeContextBack();
         SDL_GL_MakeCurrent(window_, context_);
         draw();
         glFinish();
@@ -193,6 +210,23 @@ public:
     }
 
 private:
+    void startWarmUp() {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        SDL_GL_MakeCurrent(window_, nullptr);
+        warmer_ = std::thread([this, dw, dh] {
+            if (SDL_GL_MakeCurrent(window_, context_) != 0) return;
+            renderer_->warmUp(dw, dh);
+            SDL_GL_MakeCurrent(window_, nullptr);
+        });
+    }
+
+    void takeContextBack() {
+        if (!warmer_.joinable()) return;
+        warmer_.join();
+        SDL_GL_MakeCurrent(window_, context_);
+    }
+
     void draw() {
         engine_.runGuiHooks();
         renderer_->renderFrame(engine_);
@@ -223,6 +257,7 @@ private:
     SdlInput input_;
     bool videoStarted_ = false;
     bool drewThisFrame_ = false;
+    std::thread warmer_; ///< holds the context until takeContextBack()
 };
 
 // The engine may be torn down before the graphics (the app does so: modules first, then

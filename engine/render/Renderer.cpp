@@ -9,7 +9,9 @@
 // immediate-mode readout and the advertising overlay go on top at full size in one upload
 // over a shared sprite-and-glyph atlas, drawn in runs of sprites, of text and of plain
 // colour (flat boxes and the even faces of sliced sprites, from vertex colours alone);
-// simple images cover only the inked part of their sprite.
+// simple images cover only the inked part of their sprite. The surface textures and the
+// atlas go up to GL when a frame first draws them, or between frames once the first ones
+// are shown, so that nothing the first frame does not draw delays it.
 #include "engine/render/Renderer.hpp"
 
 #include "engine/render/Camera.hpp"
@@ -18,10 +20,10 @@
 #include "engine/render/Gui.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/RenderAssets.hpp"
 #include "engine/render/RenderLists.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/TextMesh.hpp"
-#include "engine/render/Textures.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
@@ -208,7 +210,10 @@ struct Renderer::Impl {
     GLuint overlayFbo = 0;                                    // its colour alone, for the widgets
     GLuint sceneFbo = 0, sceneColorTex = 0, sceneDepthRb = 0; // the world below full scale
     int sceneW = 0, sceneH = 0;
-    const Font* font = nullptr;
+    const Font* font = nullptr; // through uiFont()
+    bool fontFetched = false;
+    int framesDrawn = 0;
+    bool allUploaded = false;
 
     struct Item {
         int key = 0;
@@ -318,26 +323,8 @@ struct Renderer::Impl {
         for (int i = 0; i < static_cast<int>(PrimitiveType::Count); ++i)
             for (int detail = 0; detail < kMeshDetailLevels; ++detail) makeMesh(static_cast<PrimitiveType>(i), static_cast<MeshDetail>(detail));
 
-        for (int i = 0; i < static_cast<int>(TextureKind::Count); ++i) {
-            auto kind = static_cast<TextureKind>(i);
-            // The ground's noise covers most of the screen and is seen near one texel per
-            // pixel, where nearest sampling looks the same as bilinear; the mip levels still
-            // calm it in the distance. Lines, stripes and checks keep their smooth edges.
-            const bool noise = kind == TextureKind::Asphalt || kind == TextureKind::Grass;
-            textures[static_cast<std::size_t>(i)] = uploadTexture(makeTexture(kind), kind != TextureKind::None, kind != TextureKind::Blob, noise);
-        }
-
-        // One picture for every widget: sprites on the left half, glyphs on the right.
-        font = Font::standard();
-        const ImageRGBA& sprites = SpriteAtlas::instance().image();
-        ImageRGBA both;
-        both.resize(sprites.width * 2, sprites.height);
-        for (int y = 0; y < sprites.height; ++y) {
-            std::memcpy(both.at(0, y), sprites.at(0, y), static_cast<std::size_t>(sprites.width) * 4);
-            if (font && y < font->atlas().height)
-                std::memcpy(both.at(sprites.width, y), font->atlas().at(0, y), static_cast<std::size_t>(std::min(sprites.width, font->atlas().width)) * 4);
-        }
-        atlas = uploadTexture(both, true, false);
+        // The textures, the font and the widgets' atlas are uploaded when first drawn, or in
+        // a spare moment after the first frames (see uploadReady), never before the first.
 
         glGenVertexArrays(1, &uiVao);
         glBindVertexArray(uiVao);
@@ -370,6 +357,57 @@ struct Renderer::Impl {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return glGetError() == GL_NO_ERROR || (error && (*error = "GL error during setup", false));
+    }
+
+    // ---- pictures, uploaded late ----------------------------------------------------
+
+    GLuint textureOf(TextureKind kind) {
+        GLuint& t = textures[static_cast<std::size_t>(kind)];
+        if (!t) {
+            // The ground's noise covers most of the screen and is seen near one texel per
+            // pixel, where nearest sampling looks the same as bilinear; the mip levels still
+            // calm it in the distance. Lines, stripes and checks keep their smooth edges.
+            const bool noise = kind == TextureKind::Asphalt || kind == TextureKind::Grass;
+            t = uploadTexture(RenderAssets::texture(kind), kind != TextureKind::None, kind != TextureKind::Blob, noise);
+        }
+        return t;
+    }
+
+    const Font* uiFont() {
+        if (!fontFetched) {
+            font = RenderAssets::font();
+            fontFetched = true;
+        }
+        return font;
+    }
+
+    // One picture for every widget: sprites on the left half, glyphs on the right.
+    GLuint atlasTexture() {
+        if (atlas) return atlas;
+        const Font* f = uiFont();
+        const ImageRGBA& sprites = RenderAssets::sprites().image();
+        ImageRGBA both;
+        both.resize(sprites.width * 2, sprites.height);
+        for (int y = 0; y < sprites.height; ++y) {
+            std::memcpy(both.at(0, y), sprites.at(0, y), static_cast<std::size_t>(sprites.width) * 4);
+            if (f && y < f->atlas().height)
+                std::memcpy(both.at(sprites.width, y), f->atlas().at(0, y), static_cast<std::size_t>(std::min(sprites.width, f->atlas().width)) * 4);
+        }
+        atlas = uploadTexture(both, true, false);
+        return atlas;
+    }
+
+    // Between frames, once the first ones are shown, pictures whose pixels are ready go
+    // up, so that the first frame to draw them need not: the widgets' atlas in one frame,
+    // the (much smaller) textures together in a later one.
+    void uploadReady() {
+        if (!atlas) {
+            if (RenderAssets::fontReady() && RenderAssets::spritesReady()) atlasTexture();
+            return;
+        }
+        if (!RenderAssets::texturesReady()) return;
+        for (std::size_t i = 0; i < textures.size(); ++i) textureOf(static_cast<TextureKind>(i));
+        allUploaded = true;
     }
 
     void release() {
@@ -436,7 +474,7 @@ struct Renderer::Impl {
             glUseProgram(p.id);
             bound = &p;
         }
-        if (tex != TextureKind::None) glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(tex)]);
+        if (tex != TextureKind::None) glBindTexture(GL_TEXTURE_2D, textureOf(tex));
         glUniform1f(p.unlit, unlit ? 1.0f : 0.0f);
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.size()));
         ++stats->drawCalls;
@@ -639,7 +677,7 @@ struct Renderer::Impl {
 
     template <class Map>
     void text(std::string_view s, const Font::Layout& o, glm::vec4 color, Map&& toOut) {
-        if (!font || s.empty() || color.a <= 0.0f) return;
+        if (s.empty() || color.a <= 0.0f || !uiFont()) return;
         for (const Font::Quad& q : font->layout(s, o)) {
             glm::vec2 uv0 = glyphUv(q.uv0), uv1 = glyphUv(q.uv1);
             quad({toOut({q.p0.x, q.p0.y}), toOut({q.p1.x, q.p0.y}), toOut({q.p1.x, q.p1.y}), toOut({q.p0.x, q.p1.y})}, uv0, uv1, color, kUiText);
@@ -812,7 +850,7 @@ struct Renderer::Impl {
 
     void worldText(Engine& engine) {
         for (TextMesh* t : detail::enabledList<TextMesh>()) {
-            if (!belongsTo(*t, engine) || t->text.empty() || !font) continue;
+            if (!belongsTo(*t, engine) || t->text.empty() || !uiFont()) continue;
             Font::Layout o;
             o.size = t->characterSize * static_cast<float>(std::max(t->fontSize, 1)) / 10.0f;
             o.lineSpacing = t->lineSpacing;
@@ -836,7 +874,7 @@ struct Renderer::Impl {
             glUniform1i(p->atlas, 0);
         }
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, atlas);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture());
         glBindVertexArray(uiVao);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
         if (ui.size() > uiCapacity) uiCapacity = std::max(ui.size(), uiCapacity * 2);
@@ -986,6 +1024,7 @@ void Renderer::renderFrame(Engine& engine) {
     d.overlays(engine, width_, height_);
     d.flushUi(glm::ortho(0.0f, static_cast<float>(width_), static_cast<float>(height_), 0.0f, -1.0f, 1.0f));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (++d.framesDrawn > 2 && !d.allUploaded) d.uploadReady();
 }
 
 bool Renderer::readPixels(ImageRGBA& out) const {
@@ -1001,6 +1040,11 @@ bool Renderer::readPixels(ImageRGBA& out) const {
     // The picture is opaque whatever the widgets blended into alpha.
     for (std::size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
     return glGetError() == GL_NO_ERROR;
+}
+
+void Renderer::warmUp(int drawableWidth, int drawableHeight) const {
+    blitToWindow(drawableWidth, drawableHeight);
+    glFinish();
 }
 
 glm::vec4 Renderer::blitToWindow(int dw, int dh) const {

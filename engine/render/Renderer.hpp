@@ -51,7 +51,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Builds shaders, meshes, textures and the framebuffer; false and *error on failure.
+    /// Builds shaders, meshes and the framebuffer; false and *error on failure. The
+    /// pictures (RenderAssets) go up later, when drawn or when ready between frames.
     /// The world is drawn at `renderScale` (0.25..1) of the framebuffer's size and scaled up
     /// smoothly; the widgets always get the full size.
     bool init(int width, int height, std::string* error, float renderScale = 1.0f);
@@ -65,6 +66,11 @@ public:
     /// Copies the framebuffer to the window's (default) framebuffer, letterboxed to keep
     /// its aspect; returns the rectangle used (x, y, w, h in drawable pixels, y from the top).
     glm::vec4 blitToWindow(int drawableWidth, int drawableHeight) const;
+
+    /// Makes the driver compile what the first frame's copy to the window needs, by doing
+    /// one into the window's back buffer (not shown) and waiting for it. On a software
+    /// rasterizer that compiling is a good part of the first frame.
+    void warmUp(int drawableWidth, int drawableHeight) const;
 
     const RenderStats& stats() const { return stats_; }
 

@@ -4,6 +4,8 @@
 // with a faint dark rim so they read on light and dark backgrounds alike.
 #include "engine/render/SpriteAtlas.hpp"
 
+#include "engine/render/ParallelFor.hpp"
+#include "engine/render/RenderAssets.hpp"
 #include "engine/runtime/Log.hpp"
 
 #include <glm/common.hpp>
@@ -12,7 +14,10 @@
 #include <glm/vec3.hpp>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -458,32 +463,78 @@ void measure(const ImageRGBA& img, Sprite& s) {
 } // namespace
 
 SpriteAtlas::SpriteAtlas() {
-    image_.resize(kAtlas, kAtlas);
+    LogNotes notes;
+    build(nullptr, notes);
+}
+
+SpriteAtlas::SpriteAtlas(const AssetCache* cache, LogNotes& notes) { build(cache, notes); }
+
+// Each sprite paints (and is measured) in a cell of its own, so the cells are done on
+// several threads; the picture is the same whatever the threads did.
+void SpriteAtlas::build(const AssetCache* cache, LogNotes& notes) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<Recipe> recs = recipes();
     const int perRow = kAtlas / kCell;
     const float texel = 1.0f / static_cast<float>(kAtlas);
-    int i = 0;
-    for (const Recipe& rec : recipes()) {
-        int cx = (i % perRow) * kCell, cy = (i / perRow) * kCell;
-        ++i;
+    sprites_.clear();
+    for (std::size_t i = 0; i < recs.size(); ++i) {
+        const int cx = (static_cast<int>(i) % perRow) * kCell, cy = (static_cast<int>(i) / perRow) * kCell;
         Sprite s;
-        s.name = rec.name;
+        s.name = recs[i].name;
         s.x = cx + kPad;
         s.y = cy + kPad;
         s.width = kCell - 2 * kPad;
         s.height = kCell - 2 * kPad;
-        s.border = rec.border;
-        Painter painter(image_, s.x, s.y, s.width, s.height);
-        rec.paint(painter);
-        if (s.name == "white") {
-            // Fill the padding too, so filtering at the sprite's edge stays white.
-            Painter whole(image_, cx, cy, kCell, kCell);
-            whole.fill([](vec2) { return -10.0f; }, kWhite);
-        }
-        measure(image_, s);
+        s.border = recs[i].border;
         s.uvMin = {static_cast<float>(s.x) * texel, static_cast<float>(s.y) * texel};
         s.uvMax = {static_cast<float>(s.x + s.width) * texel, static_cast<float>(s.y + s.height) * texel};
         sprites_.push_back(std::move(s));
     }
+
+    // The cache holds the picture; what is measured from it is measured again.
+    std::uint32_t key = crc32Of(std::array<int, 4>{kAtlas, kCell, kPad, static_cast<int>(recs.size())}.data(), 4 * sizeof(int));
+    for (const Recipe& r : recs) key = crc32Of(r.name, std::strlen(r.name) + 1, key);
+    const std::size_t bytes = static_cast<std::size_t>(kAtlas) * kAtlas * 4;
+    bool cached = false;
+    if (cache) {
+        std::vector<std::uint8_t> blob;
+        std::string why;
+        const AssetCache::Result r = cache->load("sprites", key, blob, &why);
+        if (r == AssetCache::Result::Hit && blob.size() == bytes) {
+            image_.width = image_.height = kAtlas;
+            image_.pixels = std::move(blob);
+            cached = true;
+        } else {
+            if (r == AssetCache::Result::Hit) why = "it holds a picture of another size";
+            if (!why.empty())
+                notes.emplace_back(r == AssetCache::Result::Stale ? LogLevel::Info : LogLevel::Warning,
+                                   fmt::format("sprites: cache file {} not used ({}); painting again", cache->fileOf("sprites").string(), why));
+        }
+    }
+    if (!cached) image_.resize(kAtlas, kAtlas);
+    parallelFor(recs.size(), [&](std::size_t i) {
+        Sprite& s = sprites_[i];
+        if (!cached) {
+            Painter painter(image_, s.x, s.y, s.width, s.height);
+            recs[i].paint(painter);
+            if (s.name == "white") {
+                // Fill the padding too, so filtering at the sprite's edge stays white.
+                Painter whole(image_, s.x - kPad, s.y - kPad, kCell, kCell);
+                whole.fill([](vec2) { return -10.0f; }, kWhite);
+            }
+        }
+        measure(image_, s);
+    });
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (cached) {
+        notes.emplace_back(LogLevel::Info, fmt::format("sprites: atlas read from the cache in {:.1f} ms", ms));
+        return;
+    }
+    std::string why;
+    if (cache && cache->enabled() && !cache->store("sprites", key, image_.pixels, &why))
+        notes.emplace_back(LogLevel::Warning, fmt::format("sprites: atlas not cached: {}", why));
+    notes.emplace_back(LogLevel::Info, fmt::format("sprites: {} painted in {:.1f} ms{}", sprites_.size(), ms,
+                                                   cache && cache->enabled() && why.empty() ? " and cached" : ""));
 }
 
 const Sprite* SpriteAtlas::find(std::string_view name) const {
@@ -511,9 +562,6 @@ std::vector<std::string> SpriteAtlas::names() const {
     return out;
 }
 
-const SpriteAtlas& SpriteAtlas::instance() {
-    static const SpriteAtlas atlas;
-    return atlas;
-}
+const SpriteAtlas& SpriteAtlas::instance() { return RenderAssets::sprites(); }
 
 } // namespace eng

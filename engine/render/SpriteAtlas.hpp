@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/AssetCache.hpp"
+
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -67,8 +69,11 @@ struct Sprite {
 ///  "gradient"       white fading to transparent from bottom to top
 class SpriteAtlas {
 public:
-    /// Draws every sprite (a few milliseconds).
+    /// Draws every sprite (on several threads).
     SpriteAtlas();
+    /// The same on any thread, the picture read from `cache` when it holds this atlas's
+    /// (and stored there when not); what would be logged goes to `notes`.
+    SpriteAtlas(const AssetCache* cache, LogNotes& notes);
 
     const ImageRGBA& image() const { return image_; }
     /// The sprite of that name, or nullptr.
@@ -79,10 +84,12 @@ public:
     /// Every sprite name, in atlas order.
     std::vector<std::string> names() const;
 
-    /// The one shared atlas (built on first use; GL-free).
+    /// The one shared atlas (made by RenderAssets; GL-free).
     static const SpriteAtlas& instance();
 
 private:
+    void build(const AssetCache* cache, LogNotes& notes);
+
     ImageRGBA image_;
     std::vector<Sprite> sprites_;
 };

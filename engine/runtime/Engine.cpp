@@ -7,17 +7,23 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 namespace eng {
 
 namespace {
 Engine* g_current = nullptr;
 constexpr std::size_t kAsyncRootsPerFrame = 4;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 } // namespace
 
 struct Engine::PendingLoad {
     std::string name;
     int buildIndex = -1;
+    Clock::time_point requested = Clock::now();
+    double buildSeconds = 0.0;
     std::shared_ptr<AsyncOperation> op; // null: immediate
     std::unique_ptr<Scene> scene;
     std::unique_ptr<SceneBuilder> builder;
@@ -303,6 +309,7 @@ std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(std::string_view name) {
 void Engine::stepAsyncLoad() {
     if (!pending_ || !pending_->op || pending_->built) return;
     PendingLoad& p = *pending_;
+    const Clock::time_point start = Clock::now();
     try {
         if (!p.builder) {
             const Json& doc = content_->sceneJson(p.name);
@@ -313,6 +320,7 @@ void Engine::stepAsyncLoad() {
             p.builder->finish();
             p.built = true;
         }
+        p.buildSeconds += secondsSince(start);
         p.op->progress = std::min(0.9f, 0.9f * p.builder->fraction());
     } catch (const ContentError& e) {
         logError("content error: {}", e.what());
@@ -329,12 +337,14 @@ void Engine::switchScene() {
     if (p.op) {
         if (!p.built || !p.op->allowSceneActivation) return;
     } else {
+        const Clock::time_point start = Clock::now();
         try {
             const Json& doc = content_->sceneJson(p.name);
             p.scene = std::make_unique<Scene>(*this, p.name, p.buildIndex);
             SceneBuilder b(*this, *content_, content_->sceneFile(p.name), doc, *p.scene);
             b.step(static_cast<std::size_t>(-1));
             b.finish();
+            p.buildSeconds = secondsSince(start);
         } catch (const ContentError& e) {
             logError("content error: {}", e.what());
             logError("scene \"{}\" failed to load; staying in \"{}\"", p.name, scene_->name());
@@ -344,8 +354,13 @@ void Engine::switchScene() {
     }
     auto op = p.op;
     auto next = std::move(p.scene);
+    SceneLoadTiming timing{p.name, p.requested, p.buildSeconds, 0.0, {}};
     pending_.reset();
+    const Clock::time_point start = Clock::now();
     installScene(std::move(next));
+    timing.installed = Clock::now();
+    timing.installSeconds = std::chrono::duration<double>(timing.installed - start).count();
+    lastLoad_ = std::move(timing);
     if (op) {
         op->progress = 1.0f;
         op->isDone = true;

@@ -7,6 +7,7 @@
 #include "engine/runtime/Time.hpp"
 #include "engine/scene/Scene.hpp"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,15 @@ struct AsyncOperation {
     bool allowSceneActivation = true;
     bool failed = false;
     std::string sceneName;
+};
+
+/// What the last scene load cost in wall-clock time (start-up figures, benchmarks).
+struct SceneLoadTiming {
+    std::string scene;
+    std::chrono::steady_clock::time_point requested; ///< when the load was asked for
+    double buildSeconds = 0.0;    ///< building its objects, summed over the frames of a background load
+    double installSeconds = 0.0;  ///< tearing down the old scene and activating the new one
+    std::chrono::steady_clock::time_point installed; ///< when it became the active scene
 };
 
 /// One game world: the frame loop, the clock, the loaded scenes, modules, input, delayed
@@ -89,6 +99,8 @@ public:
     /// Replaces the active scene by an empty one now (tests build scenes in code).
     Scene& resetScene(std::string name = "Test");
     void dontDestroyOnLoad(GameObject& obj);
+    /// The timing of the most recent scene load (an empty name before the first).
+    const SceneLoadTiming& lastSceneLoad() const { return lastLoad_; }
 
     // ---- objects ----------------------------------------------------------------------
     /// An active object by name or path, in the persistent scene first, then the active one.
@@ -142,6 +154,7 @@ private:
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<ObjectId> destroyQueue_;
     std::unique_ptr<PendingLoad> pending_;
+    SceneLoadTiming lastLoad_;
     bool headless_ = true;
     bool quit_ = false;
     Engine* previous_ = nullptr;

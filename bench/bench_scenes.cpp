@@ -1,0 +1,83 @@
+// The background build of each scene of the build, loaded the way the game loads it: the
+// loading scene waits its two seconds, then builds the target over the next frames while
+// its page shows. Reported per scene is only the time the engine spends building (summed
+// over those frames), as manual time; "install_ms" is the switch to the finished scene
+// (old one torn down, new one activated). Headless, simulated 1/60 s frames.
+#include "engine/io/Content.hpp"
+#include "engine/reflect/TypeRegistry.hpp"
+#include "engine/runtime/Engine.hpp"
+#include "engine/runtime/EngineSetup.hpp"
+#include "engine/runtime/Log.hpp"
+#include "game/Register.hpp"
+#include "game/core/StaticVariables.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kLoadingScene = "LoadScene";
+
+std::shared_ptr<eng::Content> content() {
+    static std::shared_ptr<eng::Content> c = [] {
+        eng::registerEngineTypes(eng::TypeRegistry::global());
+        game::registerAll(eng::TypeRegistry::global());
+        std::string err;
+        auto opened = eng::Content::open(PARKADE_CONTENT_DIR, &err);
+        if (!opened) eng::logError("bench: content error: {}", err);
+        return opened;
+    }();
+    return c;
+}
+
+void BM_SceneBuild(benchmark::State& state, const std::string& scene) {
+    auto c = content();
+    if (!c || c->buildIndexOf(scene) < 0 || c->buildIndexOf(kLoadingScene) < 0) {
+        state.SkipWithError("scene not in the build");
+        return;
+    }
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("parkade-bench-scenes-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(folder);
+    {
+        eng::Engine engine(c);
+        eng::EngineSetup setup;
+        setup.prefsPath = (folder / "prefs.dat").string();
+        eng::installStandardModules(engine, setup);
+        double install = 0.0;
+        for (auto _ : state) {
+            game::StaticVariables::sv_sLoadScene = scene;
+            engine.loadScene(kLoadingScene);
+            for (int f = 0; f < 60 * 10 && engine.scene().name() != scene; ++f) engine.frame(1.0 / 60);
+            const eng::SceneLoadTiming& t = engine.lastSceneLoad();
+            if (t.scene != scene) {
+                state.SkipWithError("the loading scene did not bring the scene in");
+                break;
+            }
+            state.SetIterationTime(t.buildSeconds);
+            install += t.installSeconds;
+        }
+        state.counters["install_ms"] = benchmark::Counter(1000.0 * install / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    eng::Log::init((std::filesystem::temp_directory_path() / "parkade-bench-scenes.log").string(), false);
+    for (const char* scene : {"MenuScene", "CarSelection", "LevelSelection"})
+        benchmark::RegisterBenchmark((std::string("BM_SceneBuild/") + scene).c_str(), BM_SceneBuild, std::string(scene))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    eng::Log::shutdown();
+    return 0;
+}
