@@ -2,6 +2,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ struct GraphicsOptions {
     /// widgets and screenshots keep the full size. 0: PARKADE_RENDER_SCALE when set, else 1.
     float renderScale = 0.0f;
     std::string title = "parkade";
+    /// Where the renderer's painted pictures are cached between runs; they are then painted
+    /// on worker threads while the window opens (RenderAssets). Empty: painted when first
+    /// drawn, not cached.
+    std::filesystem::path assetCache;
 };
 
 /// The window (or offscreen surface), its GL context and the render module of an engine.
