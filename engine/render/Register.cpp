@@ -26,9 +26,5 @@ void registerRenderTypes(TypeRegistry& types) {
 
 // Rendering joins an engine through createGraphics (a window or an offscreen surface);
 // headless runs without pictures have no render module at all.
-void installRender(Engine& engine, const EngineSetup& setup) {
-    (void)engine;
-    (void)setup;
-}
 
 } // namespace eng

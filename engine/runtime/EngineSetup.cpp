@@ -13,7 +13,6 @@ void registerEngineTypes(TypeRegistry& types) {
     registerUiTypes(types);
     registerRenderTypes(types);
     registerAudioTypes(types);
-    registerServiceTypes(types);
 }
 
 void installStandardModules(Engine& engine, const EngineSetup& setup) {
@@ -21,10 +20,8 @@ void installStandardModules(Engine& engine, const EngineSetup& setup) {
     installServices(engine, setup);
     installUi(engine, setup);
     installPhysics(engine, setup);
-    installVehicle(engine, setup);
     installTween(engine, setup);
     installAudio(engine, setup);
-    installRender(engine, setup);
 }
 
 } // namespace eng

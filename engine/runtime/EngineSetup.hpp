@@ -21,20 +21,17 @@ void registerEngineTypes(TypeRegistry& types);
 /// engine in frame order. Rendering is added by the graphics setup.
 void installStandardModules(Engine& engine, const EngineSetup& setup);
 
-// One pair per engine folder, defined in that folder's Register.cpp.
+// Defined in each engine folder's Register.cpp: the types it registers, the module it installs.
 void registerPhysicsTypes(TypeRegistry& types);
 void installPhysics(Engine& engine, const EngineSetup& setup);
 void registerVehicleTypes(TypeRegistry& types);
-void installVehicle(Engine& engine, const EngineSetup& setup);
 void registerTweenTypes(TypeRegistry& types);
 void installTween(Engine& engine, const EngineSetup& setup);
 void registerUiTypes(TypeRegistry& types);
 void installUi(Engine& engine, const EngineSetup& setup);
 void registerRenderTypes(TypeRegistry& types);
-void installRender(Engine& engine, const EngineSetup& setup);
 void registerAudioTypes(TypeRegistry& types);
 void installAudio(Engine& engine, const EngineSetup& setup);
-void registerServiceTypes(TypeRegistry& types);
 void installServices(Engine& engine, const EngineSetup& setup);
 
 } // namespace eng

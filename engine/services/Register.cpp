@@ -1,4 +1,3 @@
-#include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
 #include "engine/services/AdService.hpp"
@@ -7,11 +6,6 @@
 #include "engine/services/PreferenceModule.hpp"
 
 namespace eng {
-
-// The services have no components of their own.
-void registerServiceTypes(TypeRegistry& types) {
-    (void)types;
-}
 
 void installServices(Engine& engine, const EngineSetup& setup) {
     // The date override belongs to this run: a run without --date uses the real date.

@@ -7,7 +7,6 @@
 namespace eng {
 
 void registerTweenTypes(TypeRegistry& types) {
-    (void)types;
     // Components keep easing curves and loop modes as scene settings, by name or number.
     std::vector<std::pair<std::string, int>> eases;
     for (int i = 0; i < kEaseCount; ++i) eases.emplace_back(easeName(static_cast<Ease>(i)), i);

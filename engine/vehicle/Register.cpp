@@ -20,9 +20,4 @@ void registerVehicleTypes(TypeRegistry& types) {
     types.add<AiDriver>("AiDriver");
 }
 
-void installVehicle(Engine& engine, const EngineSetup& setup) {
-    (void)engine;
-    (void)setup;
-}
-
 } // namespace eng

@@ -14,7 +14,6 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         eng::installPhysics(engine, {});
-        eng::installVehicle(engine, {});
         buildControls();
     }
     // The controls as a level sets them up: the wheel mode, a group for each steering.
