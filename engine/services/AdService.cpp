@@ -152,6 +152,20 @@ bool AdService::showRewardedVideo(std::string placement) {
     return true;
 }
 
+bool AdService::closeRewardedVideo() {
+    if (!playing_) return false;
+    playing_ = false;
+    startedThisFrame_ = false;
+    secondsLeft_ = 0.0;
+    logInfo("ads: rewarded video closed before its end");
+    AdEvent closed;
+    closed.type = AdEventType::RewardedVideoClosed;
+    closed.placement = placement_;
+    raise(closed);
+    availabilityChanged();
+    return true;
+}
+
 bool AdService::loadBanner(BannerSize size, BannerPosition position) {
     if (!initialised_) {
         logWarning("ads: banner not loaded: the service is not initialised");

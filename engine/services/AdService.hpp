@@ -68,6 +68,9 @@ class AdService : public Module {
 
     bool isRewardedVideoAvailable() const;
     bool showRewardedVideo(std::string placement = "");
+    /// The player closes the playing video before its end: RewardedVideoClosed without
+    /// RewardedVideoCompleted, so nothing is earned. False when no video is playing.
+    bool closeRewardedVideo();
     bool isPlayingVideo() const { return playing_; }
     float videoSecondsLeft() const { return playing_ ? static_cast<float>(secondsLeft_) : 0.0f; }
 

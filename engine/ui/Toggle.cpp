@@ -12,6 +12,7 @@ void Toggle::reflect(TypeBuilder<Toggle>& t) {
         .field("group", &Toggle::group)
         .field("graphic", &Toggle::graphic)
         .field("onValueChanged", &Toggle::onValueChanged)
+        .field("onReselected", &Toggle::onReselected)
         .method<&Toggle::setIsOn>("SetIsOn");
 }
 
@@ -72,7 +73,9 @@ void Toggle::onDestroy() {
 void Toggle::onPointerClick(const PointerEvent& e) {
     (void)e;
     if (!isInteractable()) return;
+    const bool wasOn = isOn;
     set(!isOn, true);
+    if (wasOn && isOn) onReselected.invoke(Arg{true});
 }
 
 } // namespace eng

@@ -21,6 +21,9 @@ public:
     Ref<Image> graphic;
     /// Raised with the new value (a bool) whenever isOn changes through setIsOn or a click.
     Event onValueChanged;
+    /// Raised (with true) when a click finds the toggle on and it stays on, as the on
+    /// toggle of a group that may not be empty does: the player chose it once more.
+    Event onReselected;
 
     static void reflect(TypeBuilder<Toggle>& t);
 

@@ -5,8 +5,10 @@
 
 namespace eng {
 
-/// Swings the rig on its object around the vertical axis so that it looks along the
-/// followed car's heading, smoothly. Disable it to leave the view to the player.
+/// Tells the ChaseCamera on its object to keep the view behind the followed car's
+/// heading at all times, standing or driving, at `turnRate`. Disabled, the chase camera
+/// turns behind the car only while it drives and leaves a standing car's view to the
+/// player.
 class ChaseCameraAutoFollow final : public Component {
 public:
     static void reflect(TypeBuilder<ChaseCameraAutoFollow>& t) {
@@ -15,9 +17,8 @@ public:
 
     float turnRate = 3.0f; ///< per second: the share of the remaining angle closed is 1 - e^(-rate·dt)
 
-    /// Turns the rig straight behind the target now.
+    /// Turns the view straight behind the target now.
     void snap();
-    void lateUpdate() override;
 };
 
 } // namespace eng

@@ -11,6 +11,7 @@
 #include "game/frontend/LevelSelectionManager.hpp"
 #include "game/frontend/MenuManager_New.hpp"
 #include "game/level/PlayerManager.hpp"
+#include "game/rewards/AdManager.hpp"
 #include "game/ui/UIHandler.hpp"
 #include "game/vehicle/CameraHandler.hpp"
 
@@ -52,12 +53,12 @@ void UIInputHandler::InputRecieved(std::string _inputName) {
         {"PrevCar", &UIInputHandler::CarCommand},    {"LevelSelect", &UIInputHandler::LevelSelect},
         {"Pause", &UIInputHandler::InLevelCommand},  {"Resume", &UIInputHandler::InLevelCommand},
         {"Settings", &UIInputHandler::MenuCommand},  {"MenuHome", &UIInputHandler::MenuCommand},
-        {"About", &UIInputHandler::MenuCommand},     {"RateUs", &UIInputHandler::LogOnly},
-        {"Video200", &UIInputHandler::LogOnly},
+        {"About", &UIInputHandler::MenuCommand},     {"RateUs", &UIInputHandler::StorePage},
+        {"MoreGames", &UIInputHandler::StorePage},   {"Video200", &UIInputHandler::LogOnly},
     };
     for (const auto& [name, handler] : kCommands)
         if (name == _inputName) return (this->*handler)(_inputName);
-    // "MoreGames" and any other name: nothing.
+    // Any other name: nothing.
 }
 
 void UIInputHandler::SceneChange(const std::string& in) {
@@ -65,13 +66,14 @@ void UIInputHandler::SceneChange(const std::string& in) {
     if (in == "Play" || in == "LevelBack") {
         LoadThroughLoadingScene(e, "CarSelection");
     } else if (in == "Upgrade") {
-        // The interstitial of the advertising manager shows here once the game has one.
-        LoadThroughLoadingScene(e, "CarSelection");
+        StaticVariables::sv_sLoadScene = "CarSelection";
+        if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitial();
+        e.loadScene("LoadScene");
     } else if (in == "CarBack") {
         LoadThroughLoadingScene(e, "MenuScene");
     } else if (in == "Home") {
         LoadThroughLoadingScene(e, "MenuScene");
-        // Followed by the advertising manager's interstitial once the game has one.
+        if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitial();
     } else if (in == "Retry") {
         if (StaticVariables::sv_iThemeNumber == 1) LoadThroughLoadingScene(e, "Game_Theme_1");
         else if (StaticVariables::sv_iThemeNumber == 2) LoadThroughLoadingScene(e, "Game_Theme_2");
@@ -139,9 +141,18 @@ void UIInputHandler::MenuCommand(const std::string& in) {
     else menu->AboutInfoIn();
 }
 
-void UIInputHandler::LogOnly(const std::string& in) {
+// The store pages belong to the ad manager, which lives from the splash on.
+void UIInputHandler::StorePage(const std::string& in) {
     if (in == "RateUs") eng::logInfo("rate here");
-    else eng::logError("Show reward Video");
+    AdManager* ads = AdManager::Instance();
+    if (!ads) {
+        eng::logWarning("command \"{}\" ignored: there is no ad manager", in);
+        return;
+    }
+    if (in == "RateUs") ads->RateUS();
+    else ads->MoreGames();
 }
+
+void UIInputHandler::LogOnly(const std::string&) { eng::logError("Show reward Video"); }
 
 } // namespace game

@@ -24,6 +24,7 @@ private:
     void LevelSelect(const std::string& in);
     void InLevelCommand(const std::string& in);
     void MenuCommand(const std::string& in);
+    void StorePage(const std::string& in);
     void LogOnly(const std::string& in);
 };
 

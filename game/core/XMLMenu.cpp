@@ -1,6 +1,7 @@
 #include "game/core/XMLMenu.hpp"
 
 #include "engine/runtime/Engine.hpp"
+#include "game/rewards/AdManager.hpp"
 
 namespace game {
 
@@ -10,7 +11,8 @@ void XMLMenu::start() { startSequence(LoadMenu()); }
 
 eng::Sequence XMLMenu::LoadMenu() {
     co_await eng::wait(mf_delay);
-    if (s_handedOver) co_return;
+    // Where the ad manager is, the hand-off is its own: the menu loads once per launch.
+    if (s_handedOver || AdManager::Instance()) co_return;
     s_handedOver = true;
     engine().loadScene(1);
 }

@@ -7,7 +7,7 @@
 namespace game {
 
 /// The splash screen: hands over to the main menu (build index 1) shortly after start,
-/// once per launch.
+/// once per launch, unless an ad manager is there to do it.
 class XMLMenu : public eng::Component {
 public:
     float mf_delay = 0.1f;

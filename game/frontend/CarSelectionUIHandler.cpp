@@ -13,6 +13,8 @@
 #include "game/audio/SoundManager.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/AchievementHandler.hpp"
+#include "game/rewards/AdManager.hpp"
+#include "game/rewards/VehicleVideoManager.hpp"
 #include "game/ui/SlideUI.hpp"
 #include "game/vehicle/CameraHandler.hpp"
 
@@ -24,7 +26,6 @@ namespace game {
 
 namespace {
 constexpr const char* kBarNames[3] = {"SpeedBar", "BrakeBar", "HandleBar"};
-constexpr int kVideoCoins = 500;
 
 /// The stored coin total; a negative one reads as 0 (logged) and is left as stored.
 int storedCoins() {
@@ -104,13 +105,8 @@ void CarSelectionUIHandler::onDisable() {
 void CarSelectionUIHandler::start() {
     using SV = StaticVariables;
     auto& prefs = eng::prefs();
-    const std::string* keys[9] = {&SV::sv_videoCount,  &SV::sv_videoCount2, &SV::sv_videoCount3,
-                                  &SV::sv_videoCount4, &SV::sv_videoCount5, &SV::sv_videoCount6,
-                                  &SV::sv_videoCount7, &SV::sv_videoCount8, &SV::sv_videoCount9};
-    eng::Ref<eng::TextMesh>* labels[9] = {&countText,  &countText1, &countText2, &countText3, &countText4,
-                                          &countText5, &countText6, &countText7, &countText8};
-    for (int i = 0; i < 9; ++i)
-        if (eng::TextMesh* label = labels[i]->get()) label->text = std::to_string(prefs.getInt(*keys[i]));
+    for (int n = 1; n <= VehicleVideoManager::kCounters; ++n)
+        if (eng::TextMesh* label = CountLabel(n)) label->text = std::to_string(prefs.getInt(*VideoCountKey(n)));
 
     SV::mCurrentScene = e_SCENE_STATE::CarSelection;
     startSequence(UiAllIn(1.0f));
@@ -130,6 +126,27 @@ void CarSelectionUIHandler::start() {
                       cars);
     for (std::size_t i = 0; i < mi_costOfCar.size(); ++i)
         if (mi_costOfCar[i] < 0) eng::logError("showroom: price {} of car {} read as 0", mi_costOfCar[i], i + 1);
+}
+
+const std::string* CarSelectionUIHandler::VideoCountKey(int n) {
+    using SV = StaticVariables;
+    static const std::string* const kKeys[9] = {&SV::sv_videoCount,  &SV::sv_videoCount2, &SV::sv_videoCount3,
+                                                &SV::sv_videoCount4, &SV::sv_videoCount5, &SV::sv_videoCount6,
+                                                &SV::sv_videoCount7, &SV::sv_videoCount8, &SV::sv_videoCount9};
+    return n >= 1 && n <= 9 ? kKeys[n - 1] : nullptr;
+}
+
+eng::TextMesh* CarSelectionUIHandler::CountLabel(int n) const {
+    const eng::Ref<eng::TextMesh>* labels[9] = {&countText,  &countText1, &countText2, &countText3, &countText4,
+                                                &countText5, &countText6, &countText7, &countText8};
+    return n >= 1 && n <= 9 ? labels[n - 1]->get() : nullptr;
+}
+
+eng::GameObject* CarSelectionUIHandler::WatchVideoButton(int n) const {
+    const eng::Ref<eng::GameObject>* buttons[9] = {&watchVideoBtn1, &watchVideoBtn2, &watchVideoBtn3,
+                                                   &watchVideoBtn4, &watchVideoBtn5, &watchVideoBtn6,
+                                                   &watchVideoBtn7, &watchVideoBtn8, &watchVideoBtn9};
+    return n >= 1 && n <= 9 ? buttons[n - 1]->get() : nullptr;
 }
 
 int CarSelectionUIHandler::CarCount() const {
@@ -262,6 +279,8 @@ void CarSelectionUIHandler::BuyVehicle(int index) {
         CarUnlockCheck(index);
         UpdateMoneyText();
         ShowMessage(fmt::format("CAR {} IS YOURS!", index + 1));
+        // A car that is the player's needs no more videos.
+        if (VehicleVideoManager* videos = VehicleVideoManager::_instance.get()) videos->RefreshButtons();
     } else {
         eng::logInfo("videolock Bool is:::False");
         eng::logInfo("Not Enough Money");
@@ -279,13 +298,25 @@ void CarSelectionUIHandler::UpdateMoneyText() {
     if (mtext_playerMoney) mtext_playerMoney->text = std::to_string(storedCoins());
 }
 
-// Pays for a rewarded video. The advertising manager shows the video once the game has
-// one; the coins do not wait for it to finish.
+// Coins for a rewarded video, paid when the video has played to its end and only then.
 void CarSelectionUIHandler::videocoins() {
-    const int coins = eng::prefs().getInt(StaticVariables::sv_iprefMoneyEarned);
-    eng::prefs().setInt(StaticVariables::sv_iprefMoneyEarned,
-                        coins > INT_MAX - kVideoCoins ? INT_MAX : coins + kVideoCoins);
-    UpdateMoneyText();
+    AdManager* ads = AdManager::Instance();
+    const bool playing =
+        ads && ads->RequestRewarded("coins", [self = eng::Ref<CarSelectionUIHandler>(this)](bool watched) {
+            if (!watched) {
+                if (self) self->ShowMessage("Watch the whole video to earn the coins");
+                return;
+            }
+            // A negative total (a damaged save) is mended to 0 before the coins are added.
+            const int coins = storedCoins();
+            eng::prefs().setInt(StaticVariables::sv_iprefMoneyEarned,
+                                coins > INT_MAX - kVideoCoins ? INT_MAX : coins + kVideoCoins);
+            if (self) {
+                self->UpdateMoneyText();
+                self->ShowMessage(fmt::format("+{} COINS", kVideoCoins));
+            }
+        });
+    if (!playing) ShowMessage(kNoVideoMessage);
 }
 
 void CarSelectionUIHandler::CostShow(float value) {

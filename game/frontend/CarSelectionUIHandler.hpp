@@ -28,6 +28,8 @@ public:
     static inline eng::Ref<CarSelectionUIHandler> staticscript;
     /// While set, BuyVehicle marks the car owned without charging (video and share unlocks).
     static inline bool videounlock = false;
+    static constexpr const char* kNoVideoMessage = "No video available right now";
+    static constexpr int kVideoCoins = 500;
 
     eng::Ref<SlideUI> script_Title;
     eng::Ref<SlideUI> script_back;
@@ -70,6 +72,11 @@ public:
     bool GrantShareReward();
     /// Pops a short notice up for two seconds.
     void ShowMessage(const std::string& text);
+    /// The saved key of video counter n (1..9); nullptr for any other n.
+    static const std::string* VideoCountKey(int n);
+    /// The label and the watch-video button of video counter n (1..9); nullptr if none.
+    eng::TextMesh* CountLabel(int n) const;
+    eng::GameObject* WatchVideoButton(int n) const;
     /// Cars of the showroom: the camera's when there is one, else one per price.
     int CarCount() const;
     /// The saved bought-cars string read for this showroom: one '0'/'1' per car, a missing

@@ -15,6 +15,7 @@
 #include "game/core/StaticVariables.hpp"
 #include "game/frontend/LevelSelectionManager.hpp"
 #include "game/frontend/SelectedLevel.hpp"
+#include "game/rewards/WatchVideoLSHandlerNew.hpp"
 
 #include <glm/geometric.hpp>
 
@@ -29,7 +30,8 @@ void LevelCarousel::reflect(eng::TypeBuilder<LevelCarousel>& t) {
         .field("minXPos", &LevelCarousel::minXPos)
         .field("maxXPos", &LevelCarousel::maxXPos)
         .field("mCam_view", &LevelCarousel::mCam_view)
-        .field("mf_minHorizontalFov", &LevelCarousel::mf_minHorizontalFov);
+        .field("mf_minHorizontalFov", &LevelCarousel::mf_minHorizontalFov)
+        .field("mf_videoRevealSteps", &LevelCarousel::mf_videoRevealSteps);
 }
 
 void LevelCarousel::onEnable() {
@@ -112,10 +114,18 @@ void LevelCarousel::update() {
 
     const float v = s->smoothedPosition();
     eng::Tweens* tweens = eng::Tweens::current();
+    WatchVideoLSHandlerNew* videos = WatchVideoLSHandlerNew::_instance.get();
+    revealed_.resize(obj.size(), false);
     for (std::size_t i = 0; i < obj.size(); ++i) {
         eng::Transform* tile = obj[i].get();
         if (!tile) continue;
-        const TilePose pose = TileLayout(static_cast<float>(i) - v);
+        const float d = static_cast<float>(i) - v;
+        // A tile coming into view shows its watch-video button (button i for tile i).
+        if (videos && !revealed_[i] && mf_videoRevealSteps > 0.0f && std::abs(d) <= mf_videoRevealSteps) {
+            revealed_[i] = true;
+            videos->SwitchMasterInt(2 * (static_cast<int>(i) + 1));
+        }
+        const TilePose pose = TileLayout(d);
         tile->setLocalPosition(pose.position);
         tile->setLocalEulerAngles(pose.euler);
         // A tile popping in keeps the scale of its pop.

@@ -31,6 +31,9 @@ public:
     /// never narrower than `mf_minHorizontalFov` degrees; its own field of view is the least.
     eng::Ref<eng::Camera> mCam_view;
     float mf_minHorizontalFov = 0.0f;
+    /// The watch-video buttons of tiles this many steps or fewer from the centre are
+    /// revealed (through the watch-video handler); 0 reveals none.
+    float mf_videoRevealSteps = 0.0f;
 
     /// How far (world units) the row must move under a finger to count as a swipe.
     static constexpr float kSwipeDistance = 0.15f;
@@ -67,6 +70,7 @@ private:
     int dimmedFor_ = 0;             ///< the progress the tiles last show
     float baseFov_ = -1.0f;
     std::vector<eng::Color> ownColour_;
+    std::vector<bool> revealed_; ///< tiles whose watch-video button has been revealed
 };
 
 } // namespace game

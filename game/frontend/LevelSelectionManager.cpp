@@ -47,6 +47,8 @@ void LevelSelectionManager::reflect(eng::TypeBuilder<LevelSelectionManager>& t) 
         .field("sprite_silver", &LevelSelectionManager::sprite_silver)
         .field("sprite_gold", &LevelSelectionManager::sprite_gold)
         .field("mtext_playerMoney", &LevelSelectionManager::mtext_playerMoney)
+        .field("mg_message", &LevelSelectionManager::mg_message)
+        .field("mtext_message", &LevelSelectionManager::mtext_message)
         .method<&LevelSelectionManager::ThemeLoad>("ThemeLoad")
         .method<&LevelSelectionManager::UpdateMoneyText>("UpdateMoneyText")
         .method<&LevelSelectionManager::MedalDisplay>("MedalDisplay")
@@ -71,6 +73,7 @@ void LevelSelectionManager::start() {
     SV::mCurrentScene = e_SCENE_STATE::LevelSelection;
     startSequence(UiAllIn(0.5f));
     if (SoundManager* sound = SoundManager::staticscript.get()) sound->LevelSelectionPage();
+    if (eng::GameObject* box = mg_message.get()) box->transform().setLocalScale(glm::vec3(0.0f));
 }
 
 void LevelSelectionManager::update() {
@@ -208,6 +211,16 @@ void LevelSelectionManager::ThemeLoad() {
     }
     if (SV::sv_iThemeNumber == 1) UIInputHandler::LoadThroughLoadingScene(engine(), "Game_Theme_1");
     else if (SV::sv_iThemeNumber == 2) UIInputHandler::LoadThroughLoadingScene(engine(), "Game_Theme_2");
+}
+
+void LevelSelectionManager::ShowMessage(const std::string& text) {
+    if (eng::Text* label = mtext_message.get()) label->text = text;
+    eng::GameObject* box = mg_message.get();
+    if (!box) return;
+    box->setActive(true);
+    eng::tween::kill(box->transform());
+    eng::tween::scale(box->transform(), glm::vec3(1.0f), 0.2f).setEase(eng::Ease::OutBack);
+    eng::tween::scale(box->transform(), glm::vec3(0.0f), 0.2f).setDelay(2.2f).setEase(eng::Ease::InQuad);
 }
 
 void LevelSelectionManager::UpdateMoneyText() {

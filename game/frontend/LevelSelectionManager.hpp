@@ -40,6 +40,8 @@ public:
     std::string sprite_silver = "medal_silver";
     std::string sprite_gold = "medal_gold";
     eng::Ref<eng::Text> mtext_playerMoney;
+    eng::Ref<eng::GameObject> mg_message; ///< short notices (the level videos); rests at zero scale
+    eng::Ref<eng::Text> mtext_message;
 
     /// The levels the carousel offers; progress beyond the last shows the last.
     static constexpr int kLevelCount = 24;
@@ -59,6 +61,8 @@ public:
     const std::string* MedalSprite(int stars) const;
     /// Logs what of the saved progress the screen cannot show as stored, and how it reads it.
     static void CheckSavedProgress();
+    /// Pops a short notice up for two seconds.
+    void ShowMessage(const std::string& text);
 
     void onEnable() override;
     void start() override;

@@ -101,6 +101,8 @@ void SelectedLevel::ShowStars() {
 void SelectedLevel::ShowLocked(bool locked) {
     locked_ = locked;
     if (eng::GameObject* lock = mg_lock.get()) lock->setActive(locked);
+    // A level the player can start needs no videos.
+    if (eng::GameObject* video = VideoButton.get(); video && !locked) video->setActive(false);
     for (const auto& star : mtext_stars)
         if (eng::TextMesh* s = star.get()) s->gameObject().setActive(!locked);
 }

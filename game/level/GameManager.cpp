@@ -22,6 +22,7 @@
 #include "game/level/LevelData.hpp"
 #include "game/level/PlayerManager.hpp"
 #include "game/level/SavePointHandler.hpp"
+#include "game/rewards/WatchVideoLSHandlerNew.hpp"
 #include "game/ui/UIHandler.hpp"
 
 #include <cmath>
@@ -118,11 +119,19 @@ void GameManager::awake() {
     }
 }
 
+// The scene opens out of black from its first rendered frame: the fade is fully dark when
+// the scene starts and clears over a second, instead of holding black before it begins.
 eng::Sequence GameManager::FadeInOut() {
-    co_await eng::nextFrame();
-    if (eng::Image* fade = fadeImage.get()) eng::tween::alpha(*fade, 1.0f, 0.5f);
-    co_await eng::wait(0.6f);
-    if (eng::Image* fade = fadeImage.get()) eng::tween::alpha(*fade, 0.0f, 1.0f);
+    if (eng::Image* fade = fadeImage.get()) {
+        fade->setAlpha(1.0f);
+        eng::tween::alpha(*fade, 0.0f, 1.0f);
+    }
+    co_await eng::wait(1.0f);
+    if (eng::Image* fade = fadeImage.get()) {
+        eng::tween::kill(*fade);
+        fade->setAlpha(0.0f);
+        fade->setEnabled(false);
+    }
 }
 
 eng::Sequence GameManager::CameraHandOver() {
@@ -166,7 +175,27 @@ void GameManager::setTimerOf(std::size_t spot) {
     mf_remainingTime = level->mf_timer[spot];
     mf_timeSetInitial = level->mf_timer[spot];
     // The spot's full countdown shows from the moment it is loaded, not "0:00" until play.
-    if (eng::Text* timer = mtext_timer.get()) timer->text = FormatTimer(mf_remainingTime);
+    showTimer(mf_remainingTime);
+}
+
+// The countdown turns red in its last seconds, and back for a spot with a fresh one.
+void GameManager::showTimer(float seconds) {
+    eng::Text* timer = mtext_timer.get();
+    if (!timer) return;
+    if (!timerColorKnown_) {
+        timerColor_ = timer->color;
+        timerColorKnown_ = true;
+    }
+    timer->text = FormatTimer(seconds);
+    timer->color = seconds <= kTimerWarningSeconds ? eng::Color{1.0f, 0.25f, 0.2f, timerColor_.a} : timerColor_;
+}
+
+eng::GameObject* GameManager::CurrentSpot() const {
+    const LevelData* level = script_levelData.get();
+    if (!level) return nullptr;
+    const int k = level->mi_numberOfParkings - mi_numberOfParkings;
+    if (k < 0 || static_cast<std::size_t>(k) >= mg_parkingSpots.size()) return nullptr;
+    return mg_parkingSpots[static_cast<std::size_t>(k)].get();
 }
 
 void GameManager::SetLevelData(eng::GameObject& levelObject) {
@@ -238,8 +267,8 @@ void GameManager::update() {
         mf_remainingTime -= dt;
         if (mf_remainingTime <= 0.0f) {
             LevelFail(); // the display keeps its last text
-        } else if (eng::Text* timer = mtext_timer.get()) {
-            timer->text = FormatTimer(mf_remainingTime);
+        } else {
+            showTimer(mf_remainingTime);
         }
         break;
     case e_MissionType::Crash: mf_playTime += dt; break;
@@ -291,8 +320,8 @@ void GameManager::LevelComplete() {
 
     auto& prefs = eng::prefs();
     if (prefs.getInt(StaticVariables::sv_iprefLevels) <= L + 1) prefs.setInt(StaticVariables::sv_iprefLevels, L + 1);
-    // The next level's unlock flag (level L + 1 sits at position L).
-    if (SavedProgress::WriteFlag(StaticVariables::sv_LevelSelectionArray, L, '1')) prefs.save();
+    // The next level's unlock flag (level L + 1 sits at position L), saved at once.
+    WatchVideoLSHandlerNew::UnlockAfterWin(L + 1);
 
     if (AchievementHandler* a = AchievementHandler::staticscript.get()) {
         if (L == 3) a->ThirdLevelComplete();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Color.hpp"
+
 namespace eng {
 class Image;
 class Text;
@@ -79,6 +81,11 @@ public:
     static int StarsForTimeLeft(float remaining, float initial);
     /// Stars for the time a crash level took.
     static int StarsForPlayTime(float playTime);
+    /// The countdown turns this colour in its last seconds.
+    static constexpr float kTimerWarningSeconds = 10.0f;
+    /// The spot the player is to park in now; nullptr before a level is set up or after
+    /// its last spot.
+    eng::GameObject* CurrentSpot() const;
 
     void awake() override;
     void update() override;
@@ -88,6 +95,9 @@ public:
 
 private:
     void setTimerOf(std::size_t spot);
+    void showTimer(float seconds);
+    eng::Color timerColor_ = eng::Color::white(); ///< the countdown's own colour, before its last seconds
+    bool timerColorKnown_ = false;
     float retryFadeAlpha_ = 1.0f; ///< the resume fade's own alpha, restored on every resume
 };
 

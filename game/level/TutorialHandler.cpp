@@ -3,7 +3,10 @@
 #include "engine/runtime/Log.hpp"
 #include "engine/services/PreferenceModule.hpp"
 #include "engine/tween/Tween.hpp"
+#include "engine/scene/GameObject.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiTweens.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
@@ -18,6 +21,19 @@ void show(const eng::Ref<eng::GameObject>& g, bool on) {
 }
 void show(const eng::Ref<eng::Image>& image, bool on) {
     if (eng::Image* i = image.get()) i->gameObject().setActive(on);
+}
+
+/// Places the finger's pivot on the target's centre; false while either is not laid out.
+bool placeOn(eng::Image& finger, const eng::GameObject& target) {
+    auto* rect = finger.gameObject().getComponent<eng::RectTransform>();
+    auto* goal = target.getComponent<eng::RectTransform>();
+    eng::Transform* parentT = finger.transform().parent();
+    auto* parent = parentT ? parentT->gameObject().getComponent<eng::RectTransform>() : nullptr;
+    if (!rect || !goal || !parent || !goal->laidOut() || !parent->laidOut()) return false;
+    const glm::vec3 local = glm::inverse(parent->localToScreen()) * glm::vec3(goal->screenCenter(), 1.0f);
+    const glm::vec2 anchorPoint = parent->localRectMin() + rect->anchorMin * parent->size();
+    rect->anchoredPosition = glm::vec2(local) - anchorPoint;
+    return true;
 }
 } // namespace
 
@@ -34,6 +50,11 @@ void TutorialHandler::reflect(eng::TypeBuilder<TutorialHandler>& t) {
         .field("mg_tutorialAlpha", &TutorialHandler::mg_tutorialAlpha)
         .field("mi_step", &TutorialHandler::mi_step)
         .field("tutorialPannel", &TutorialHandler::tutorialPannel)
+        .field("mg_steerButtons", &TutorialHandler::mg_steerButtons)
+        .field("mg_steerWheel", &TutorialHandler::mg_steerWheel)
+        .field("mg_btnGas", &TutorialHandler::mg_btnGas)
+        .field("mg_btnBrake", &TutorialHandler::mg_btnBrake)
+        .field("mg_cameraArea", &TutorialHandler::mg_cameraArea)
         .method<&TutorialHandler::TutorialStart>("TutorialStart")
         .method<&TutorialHandler::endtutorial>("endtutorial")
         .method<&TutorialHandler::EndTutorial>("EndTutorial")
@@ -57,6 +78,27 @@ void TutorialHandler::start() {
     StaticVariables::enum_GameState = e_GameState::Tutorial;
 }
 
+void TutorialHandler::aim(const eng::Ref<eng::Image>& finger, eng::GameObject* target) {
+    aimedFinger_ = finger.get();
+    aimedAt_ = target;
+    if (eng::Image* f = finger.get(); f && target) placeOn(*f, *target);
+}
+
+eng::GameObject* TutorialHandler::steering() const {
+    if (eng::GameObject* w = mg_steerWheel.get(); w && w->activeInHierarchy()) return w;
+    return mg_steerButtons.get();
+}
+
+// The layout is only known once the canvas has been laid out, and it changes with the
+// screen: the aimed finger is put back on its control every frame.
+void TutorialHandler::update() {
+    eng::Image* finger = aimedFinger_.get();
+    eng::GameObject* target = aimedAt_.get();
+    if (!finger || !target || !finger->gameObject().activeInHierarchy()) return;
+    if (finger == mImg_finger1.get()) target = steering();
+    if (target) placeOn(*finger, *target);
+}
+
 void TutorialHandler::setText(const std::string& text) {
     if (eng::Text* t = mtext_instructions.get()) t->text = text;
 }
@@ -74,14 +116,17 @@ void TutorialHandler::TutorialStart() {
         show(mg_tutorialPage, true);
         show(mImg_finger1, true);
         show(mg_tutorialAlpha, true);
+        aim(mImg_finger1, steering());
         break;
     case 1:
         show(mImg_finger1, false);
         show(mImg_finger2, true);
+        aim(mImg_finger2, mg_btnGas.get());
         setText("Tap and Hold the Accelerator to move ahead");
         break;
     case 2:
-        if (eng::Image* f = mImg_finger2.get()) f->transform().setLocalPosition({370.8f, -342.0f, 0.0f});
+        // The same finger moves over to the brake.
+        aim(mImg_finger2, mg_btnBrake.get());
         setText("Tap and Hold the Brake to Deccelerate Or Reverse");
         break;
     case 3:
@@ -90,6 +135,8 @@ void TutorialHandler::TutorialStart() {
             p->transform().setLocalScale(glm::vec3(4.0f));
         }
         show(mImg_finger2, false);
+        show(mImg_finger3, true);
+        aim(mImg_finger3, mg_btnControl.get());
         // "Control_btn": the control switch pulses until the next step.
         if (eng::GameObject* c = mg_btnControl.get())
             eng::tween::scaleXY(c->transform(), glm::vec2(1.25f), 0.5f)
@@ -104,11 +151,19 @@ void TutorialHandler::TutorialStart() {
         }
         show(mImg_finger3, false);
         show(mImg_finger4, true);
-        if (eng::Image* f = mImg_finger4.get())
-            eng::tween::moveLocalX(f->transform(), 200.0f, 2.0f)
-                .setRelative()
-                .setEase(eng::Ease::Linear)
-                .setLoops(-1, eng::LoopType::PingPong);
+        aimedFinger_.reset();
+        if (eng::Image* f = mImg_finger4.get()) {
+            // The swipe starts left of and below the camera area's centre (clear of the
+            // page) and sweeps 200 units across.
+            if (eng::GameObject* area = mg_cameraArea.get(); area && placeOn(*f, *area))
+                if (auto* rect = f->gameObject().getComponent<eng::RectTransform>())
+                    rect->anchoredPosition += glm::vec2(-100.0f, -90.0f);
+            if (auto* rect = f->gameObject().getComponent<eng::RectTransform>())
+                eng::tween::anchorPosX(*rect, 200.0f, 2.0f)
+                    .setRelative()
+                    .setEase(eng::Ease::Linear)
+                    .setLoops(-1, eng::LoopType::PingPong);
+        }
         setText("Swipe the center of the screen to rotate camera for a better viewing angle.");
         break;
     case 5:

@@ -29,6 +29,12 @@ public:
     eng::Ref<eng::GameObject> mg_tutorialAlpha;
     std::int32_t mi_step = 0;
     eng::Ref<eng::GameObject> tutorialPannel;
+    // What each page's finger points at: its tip rests on the control's centre.
+    eng::Ref<eng::GameObject> mg_steerButtons; ///< the steering of the buttons mode
+    eng::Ref<eng::GameObject> mg_steerWheel;   ///< the steering of the wheel mode
+    eng::Ref<eng::GameObject> mg_btnGas;
+    eng::Ref<eng::GameObject> mg_btnBrake;
+    eng::Ref<eng::GameObject> mg_cameraArea; ///< where the camera is swiped
 
     static constexpr float kStartDelay = 3.0f;      ///< after the scene starts
     static constexpr float kAfterTutorialDelay = 1.0f;
@@ -41,11 +47,17 @@ public:
     void TrafficInstructions();
 
     void start() override;
+    void update() override;
 
     static void reflect(eng::TypeBuilder<TutorialHandler>& t);
 
 private:
     void setText(const std::string& text);
+    /// Keeps `finger` on `target` from now on (every frame, as the layout may change).
+    void aim(const eng::Ref<eng::Image>& finger, eng::GameObject* target);
+    eng::GameObject* steering() const;
+    eng::Ref<eng::Image> aimedFinger_;
+    eng::Ref<eng::GameObject> aimedAt_;
     void startLevelAfter(float delay);
 };
 

@@ -1,6 +1,13 @@
 #include "game/Register.hpp"
 
 #include "game/ui/ButtonClickAnimation.hpp"
+#include "game/ui/LevelFailTween.hpp"
+#include "game/ui/LevelWinTween.hpp"
+#include "game/ui/ParkingAid.hpp"
+#include "game/ui/ParkingAidSwitch.hpp"
+#include "game/ui/ParkingLinesGlow.hpp"
+#include "game/ui/PausePanelTween.hpp"
+#include "game/ui/PortraitFieldOfView.hpp"
 #include "game/ui/RotateUI.hpp"
 #include "game/ui/ScaleFonts.hpp"
 #include "game/ui/SlideUI.hpp"
@@ -16,6 +23,13 @@ void registerUi(eng::TypeRegistry& types) {
     types.add<RotateUI>("RotateUI");
     types.add<ScaleFonts>("ScaleFonts");
     types.add<TitleAnimationHandler>("TitleAnimationHandler");
+    types.add<LevelWinTween>("LevelWinTween");
+    types.add<LevelFailTween>("LevelFailTween");
+    types.add<PausePanelTween>("PausePanelTween");
+    types.add<ParkingAid>("ParkingAid");
+    types.add<ParkingLinesGlow>("ParkingLinesGlow");
+    types.add<ParkingAidSwitch>("ParkingAidSwitch");
+    types.add<PortraitFieldOfView>("PortraitFieldOfView");
 }
 
 } // namespace game

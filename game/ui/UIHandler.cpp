@@ -8,7 +8,11 @@
 #include "game/audio/SoundManager.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
+#include "game/level/LevelData.hpp"
 #include "game/level/PlayerManager.hpp"
+#include "game/ui/LevelFailTween.hpp"
+#include "game/ui/LevelWinTween.hpp"
+#include "game/ui/PausePanelTween.hpp"
 
 #include <cmath>
 
@@ -23,6 +27,7 @@ void UIHandler::reflect(eng::TypeBuilder<UIHandler>& t) {
         .field("mtext_warningText", &UIHandler::mtext_warningText)
         .field("mtext_cashEarned", &UIHandler::mtext_cashEarned)
         .field("mtext_playerMoney", &UIHandler::mtext_playerMoney)
+        .field("mtext_failReason", &UIHandler::mtext_failReason)
         .method<&UIHandler::LevelCompleteUI>("LevelCompleteUI")
         .method<&UIHandler::LevelFailUI>("LevelFailUI")
         .method<&UIHandler::ParkBetterMessageIn>("ParkBetterMessageIn")
@@ -42,6 +47,13 @@ int UIHandler::CoinAward(int level, int stars) {
     return static_cast<int>(static_cast<float>(level) * kRate[stars - 1]) + 500;
 }
 
+std::string UIHandler::FailReason() {
+    const GameManager* gm = GameManager::staticscript.get();
+    const LevelData* level = gm ? gm->script_levelData.get() : nullptr;
+    const bool timed = level && level->enum_missionType == e_MissionType::TimerBased;
+    return timed && gm->mf_remainingTime <= 0.0f ? "Time's up" : "Crashed";
+}
+
 void UIHandler::onEnable() {
     if (!staticscript) staticscript = this;
 }
@@ -52,8 +64,9 @@ void UIHandler::onDisable() {
 
 void UIHandler::LevelCompleteUI(int _starValue) {
     if (PlayerManager::staticscript) PlayerManager::staticscript->StopCar();
-    if (mg_playArea) mg_playArea->setActive(false);
+    clearPlayBehindResult();
     if (mg_levelCompleteUI) mg_levelCompleteUI->setActive(true);
+    else eng::logError("No win panel in this scene");
     if (_starValue >= 1 && _starValue <= 3) _cashValue = CoinAward(StaticVariables::sv_ilevelSelected, _starValue);
     // Paid at once, before any animation: leaving the scene early keeps the coins.
     auto& prefs = eng::prefs();
@@ -81,11 +94,28 @@ void UIHandler::UpdateCashText() {
     if (mtext_playerMoney) mtext_playerMoney->text = std::to_string(eng::prefs().getInt(StaticVariables::sv_iprefMoneyEarned));
 }
 
+// The play area goes too, so the driving controls do not stay bright behind the panel.
 void UIHandler::LevelFailUI() {
     if (GameManager* gm = GameManager::staticscript.get())
         if (gm->mg_preLevelFailUI) gm->mg_preLevelFailUI->setActive(false);
+    clearPlayBehindResult();
+    if (mtext_failReason) mtext_failReason->text = FailReason();
     if (mg_levelFailUI) mg_levelFailUI->setActive(true);
+    else eng::logError("No loss panel in this scene");
     startSequence(LevelFailDelay(kResultShowDelay));
+}
+
+void UIHandler::clearPlayBehindResult() {
+    if (mg_playArea) mg_playArea->setActive(false);
+    if (GameManager* gm = GameManager::staticscript.get())
+        if (eng::Text* timer = gm->mtext_timer.get()) {
+            eng::Transform* display = timer->transform().parent();
+            (display ? display->gameObject() : timer->gameObject()).setActive(false);
+        }
+    if (eng::GameObject* popup = mg_parkBetterUI.get()) {
+        eng::tween::kill(*popup);
+        popup->transform().setLocalScale(glm::vec3(0.0f));
+    }
 }
 
 // Pausing takes only the controls away (the caller stops the car): the countdown keeps
@@ -93,7 +123,12 @@ void UIHandler::LevelFailUI() {
 void UIHandler::PauseUI() {
     if (mg_playArea) mg_playArea->setActive(false);
     if (mg_pauseUI) mg_pauseUI->setActive(true);
-    // The pause panel's fade and slide-in join here once the panel has its motions.
+    if (PausePanelTween* panel = PausePanelTween::staticscript.get()) {
+        panel->Fade(0.0f, 0.75f);
+        startSequence(panel->SlideInPanelIn(0.15f));
+    } else {
+        eng::logWarning("The pause panel has no motions: it shows as laid out");
+    }
     if (GameManager* gm = GameManager::staticscript.get())
         if (eng::Image* help = gm->helpImage.get()) help->setEnabled(false);
 }
@@ -102,6 +137,10 @@ void UIHandler::ResumeUI() {
     eng::logInfo("ui resume");
     if (GameManager* gm = GameManager::staticscript.get())
         if (eng::Image* fade = gm->fadeImage.get()) fade->setEnabled(false);
+    if (PausePanelTween* panel = PausePanelTween::staticscript.get()) {
+        panel->Fade(0.75f, 0.0f);
+        startSequence(panel->SlideInPanelOut(0.15f));
+    }
     // Steps still pending from an earlier resume are not cancelled by a new pause.
     startSequence(PauseFalseDelay(1.0f));
     startSequence(ControlTrueDelay(1.25f));
@@ -117,8 +156,7 @@ eng::Sequence UIHandler::ControlTrueDelay(float _delay) {
     if (mg_playArea) mg_playArea->setActive(true);
 }
 
-// The result panels' backdrop fades, slides and medals join these once the panels have
-// their own motions.
+// The result panels' shows start a moment after the panels come on.
 eng::Sequence UIHandler::LevelWinDelay(int _starValue, float _delay) {
     co_await eng::wait(_delay);
     eng::logInfo("Level won with {} stars", _starValue);
@@ -126,12 +164,27 @@ eng::Sequence UIHandler::LevelWinDelay(int _starValue, float _delay) {
         sound->StopIngameSound();
         sound->LevelWin();
     }
+    LevelWinTween* panel = LevelWinTween::staticscript.get();
+    if (!panel) {
+        eng::logWarning("The win panel has no motions: it shows as laid out");
+        co_return;
+    }
+    panel->Fade(0.0f, 0.75f);
+    startSequence(panel->SlideInPanel(0.15f));
+    startSequence(panel->Badge(_starValue, 1.5f));
 }
 
 eng::Sequence UIHandler::LevelFailDelay(float _delay) {
     co_await eng::wait(_delay);
     eng::logInfo("Level lost");
     if (SoundManager* sound = SoundManager::staticscript.get()) sound->LevelFail();
+    LevelFailTween* panel = LevelFailTween::staticscript.get();
+    if (!panel) {
+        eng::logWarning("The loss panel has no motions: it shows as laid out");
+        co_return;
+    }
+    panel->Fade(0.0f, 0.75f);
+    startSequence(panel->SlideInPanel(0.15f));
 }
 
 void UIHandler::ParkBetterMessageIn(std::string _warning) {

@@ -26,9 +26,12 @@ public:
     eng::Ref<eng::Text> mtext_warningText;
     eng::Ref<eng::Text> mtext_cashEarned;
     eng::Ref<eng::Text> mtext_playerMoney;
+    eng::Ref<eng::Text> mtext_failReason; ///< the loss panel's line naming why the level was lost
 
     /// Coins paid for winning `level` with `stars` (1 to 3); 0 for any other star value.
     static int CoinAward(int level, int stars);
+    /// Why the level in play was lost: "Time's up" once a countdown has run out, else "Crashed".
+    static std::string FailReason();
 
     void LevelCompleteUI(int _starValue);
     void LevelFailUI();
@@ -44,7 +47,7 @@ public:
     eng::Sequence LevelFailDelay(float _delay);
 
     /// How long after a result panel is switched on its show sequence begins.
-    static constexpr float kResultShowDelay = 0.5f;
+    static constexpr float kResultShowDelay = 0.25f;
 
     int cashValue() const { return _cashValue; }
 
@@ -55,6 +58,9 @@ public:
 
 private:
     void CashTextTween(int _value);
+    /// What stays of the play behind a result panel goes: the controls, the frozen
+    /// countdown and a warning still showing.
+    void clearPlayBehindResult();
     int _cashValue = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "game/vehicle/GearTogglesUI.hpp"
 
+#include "engine/runtime/Engine.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/ToggleGroup.hpp"
 #include "game/level/PlayerManager.hpp"
@@ -17,16 +18,45 @@ void GearTogglesUI::reflect(eng::TypeBuilder<GearTogglesUI>& t) {
 void GearTogglesUI::awake() { Instance = this; }
 
 void GearTogglesUI::start() {
-    // Every switch of a gear toggle reads the group again.
+    // Every switch of a gear toggle reads the group again, and so does a tap on the gear
+    // already chosen: tapping P once more asks for another park check.
     if (eng::ToggleGroup* group = GearToggles.get()) {
         for (eng::Toggle* toggle : group->toggles()) {
-            toggle->onValueChanged.addListener([self = eng::Ref<GearTogglesUI>(this)](const eng::Arg& value) {
+            auto reread = [self = eng::Ref<GearTogglesUI>(this)](const eng::Arg& value) {
                 const bool* on = std::get_if<bool>(&value);
                 if (self && on && *on) self->GetActiveToggle(self->GearToggles.get());
-            });
+            };
+            toggle->onValueChanged.addListener(reread);
+            toggle->onReselected.addListener(reread);
         }
     }
     invoke("Call_after_Delay", kFirstApplyDelay);
+}
+
+void GearTogglesUI::update() {
+    if (!engine().input().getKeyDown(eng::Key::P)) return;
+    // The car's park detector answers P with its check by itself; here P shifts into park
+    // and lights the P toggle as a tap does, while a tap could reach it.
+    eng::Toggle* park = ToggleOf(kPark);
+    if (!park || !park->isActiveAndEnabled() || !park->isInteractable()) return;
+    park->setIsOnWithoutNotify(true);
+    Gearval = kPark;
+    if (gearCall) gearCall();
+}
+
+eng::Toggle* GearTogglesUI::ToggleOf(int gear) const {
+    eng::ToggleGroup* group = GearToggles.get();
+    if (!group) return nullptr;
+    for (eng::Toggle* toggle : group->toggles())
+        if (GearOf(toggle->gameObject().name()) == gear) return toggle;
+    return nullptr;
+}
+
+int GearTogglesUI::GearOf(const std::string& name) {
+    int value = 0;
+    const char* end = name.data() + name.size();
+    auto [ptr, ec] = std::from_chars(name.data(), end, value);
+    return (ec == std::errc() && ptr == end) ? value : 0; // a name that is no number drives
 }
 
 void GearTogglesUI::Call_after_Delay() { GetActiveToggle(GearToggles.get()); }
@@ -36,11 +66,7 @@ void GearTogglesUI::ReferenceToGear(GearReference callBack) { gearCall = std::mo
 void GearTogglesUI::GetActiveToggle(eng::ToggleGroup* group) {
     eng::Toggle* active = group ? group->firstActiveToggle() : nullptr;
     if (!active) return;
-    const std::string& name = active->gameObject().name();
-    int value = 0;
-    const char* end = name.data() + name.size();
-    auto [ptr, ec] = std::from_chars(name.data(), end, value);
-    Gearval = (ec == std::errc() && ptr == end) ? value : 0; // a name that is no number drives
+    Gearval = GearOf(active->gameObject().name());
     if (Gearval == kPark && PlayerManager::staticscript) PlayerManager::staticscript->ParkCheck();
     if (gearCall) gearCall();
 }

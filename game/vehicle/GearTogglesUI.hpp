@@ -4,10 +4,12 @@
 #include "engine/scene/Component.hpp"
 
 #include <functional>
+#include <string>
 
 namespace eng {
+class Toggle;
 class ToggleGroup;
-}
+} // namespace eng
 
 namespace game {
 
@@ -34,8 +36,14 @@ public:
     /// Registers the one gear callback, replacing any earlier one.
     void ReferenceToGear(GearReference callBack);
 
+    /// The toggle of a gear value in the group, or nullptr.
+    eng::Toggle* ToggleOf(int gear) const;
+    /// The gear value a toggle's name stands for.
+    static int GearOf(const std::string& name);
+
     void awake() override;
     void start() override;
+    void update() override;
 
     static void reflect(eng::TypeBuilder<GearTogglesUI>& t);
 };

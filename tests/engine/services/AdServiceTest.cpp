@@ -106,6 +106,21 @@ TEST_F(AdsFixture, NoCompletionWhenUnavailableAndNoneWhileTheApplicationIsPaused
     EXPECT_EQ(count(AdEventType::RewardedVideoCompleted), 1);
 }
 
+TEST_F(AdsFixture, AVideoClosedBeforeItsEndEarnsNothing) {
+    install("available");
+    ads->init("app-key");
+    EXPECT_FALSE(ads->closeRewardedVideo()); // nothing playing
+    ASSERT_TRUE(ads->showRewardedVideo("coins"));
+    frames(120);
+    ASSERT_TRUE(ads->closeRewardedVideo());
+    EXPECT_FALSE(ads->isPlayingVideo());
+    EXPECT_TRUE(ads->isRewardedVideoAvailable());
+    ASSERT_EQ(count(AdEventType::RewardedVideoClosed), 1);
+    frames(600);
+    EXPECT_EQ(count(AdEventType::RewardedVideoCompleted), 0);
+    EXPECT_EQ(count(AdEventType::RewardedVideoClosed), 1);
+}
+
 TEST_F(AdsFixture, InterstitialAndBannerOnlyChangeStateAndListenersMayLeaveWhileCalled) {
     install("available");
     EXPECT_FALSE(ads->loadBanner()); // not initialised yet

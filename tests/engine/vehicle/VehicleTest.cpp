@@ -253,7 +253,11 @@ TEST_F(VehicleTest, ChaseCameraFollowsAndAutoFollowSwingsBehindUntilDisabled) {
     float carYaw = vc.transform().eulerAngles().y;
     EXPECT_LT(carYaw, 85.0f);
     EXPECT_NEAR(rig.transform().eulerAngles().y, carYaw, 2.0f);
+    // Disabled, it leaves the view of a standing car where the player turned it.
     follow.setEnabled(false);
+    vc.setControlEnabled(false); // brakes to rest
+    for (int i = 0; i < 120; ++i) e.frame(1.0 / 60.0);
+    rig.transform().rotate({0, 1, 0}, 60.0f, Space::World);
     float held = rig.transform().eulerAngles().y;
     for (int i = 0; i < 60; ++i) e.frame(1.0 / 60.0);
     EXPECT_FLOAT_EQ(rig.transform().eulerAngles().y, held);

@@ -5,6 +5,7 @@
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
 #include "engine/runtime/Log.hpp"
+#include "engine/services/PreferenceModule.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/Register.hpp"
@@ -78,6 +79,39 @@ TEST_F(SceneFlowTest, TheSplashHandsOverToTheMenuOncePerLaunch) {
     ASSERT_TRUE(e.loadScene("Splash"));
     frames(0.5f);
     EXPECT_EQ(e.scene().name(), "Splash") << "a second splash does not reload the menu";
+}
+
+TEST_F(SceneFlowTest, WithTheAdManagerTheMenuLoadsOncePerLaunch) {
+    // The splash as the game ships it: the splash screen and the ad manager side by side.
+    e.content().addScene("Splash", nlohmann::json::parse(R"({"name":"Splash","objects":[
+        {"name":"Splash","components":[{"type":"XMLMenu"}]},
+        {"name":"Loading","active":false},
+        {"name":"Ads","components":[{"type":"AdManager","loadingimage":"Loading"},
+                                    {"type":"AdServiceBridge","appKey":"key"}]}]})"));
+    auto menuLoads = [](std::size_t from) {
+        int n = 0;
+        for (std::size_t at = from; eng::Log::contains("scene \"MenuScene\" loaded", at, &at); ++at) ++n;
+        return n;
+    };
+    const std::size_t from = eng::Log::lineCount();
+    const int launches = eng::prefs().getInt("sessioncount");
+    ASSERT_TRUE(e.loadScene("Splash"));
+    e.frame(0.02);
+    EXPECT_TRUE(e.find("Loading")->activeSelf()) << "the loading image shows during the hand-off";
+    frames(0.9f);
+    EXPECT_EQ(e.scene().name(), "Splash") << "the splash's own hand-off leaves it to the ad manager";
+    frames(0.2f);
+    EXPECT_EQ(e.scene().name(), "MenuScene");
+    frames(2.0f);
+    EXPECT_EQ(menuLoads(from), 1);
+    EXPECT_EQ(eng::prefs().getInt("sessioncount"), launches + 1);
+
+    // Back at the splash: its ad manager goes again, nothing is counted or loaded.
+    ASSERT_TRUE(e.loadScene("Splash"));
+    frames(3.0f);
+    EXPECT_EQ(e.scene().name(), "Splash");
+    EXPECT_EQ(menuLoads(from), 1);
+    EXPECT_EQ(eng::prefs().getInt("sessioncount"), launches + 1);
 }
 
 TEST_F(SceneFlowTest, TheLoadingScreenWaitsThenFillsItsBarAsTheTargetLoads) {

@@ -9,6 +9,7 @@
 #include "game/core/SavedProgress.hpp"
 #include "game/frontend/CarDisplayHandler.hpp"
 #include "game/frontend/RateAndShare.hpp"
+#include "game/rewards/VehicleVideoManager.hpp"
 #include "game/ui/SlideUI.hpp"
 
 #include <fstream>
@@ -228,15 +229,6 @@ TEST_F(CarSelectionTest, DamagedSavedDataShowsASaneShowroomAndLosesNothing) {
     }
 }
 
-TEST_F(CarSelectionTest, CoinsForAVideoPayFiveHundredEachTime) {
-    eng::prefs().setInt(SV::sv_iprefMoneyEarned, 20);
-    load();
-    ui->videocoins();
-    ui->videocoins();
-    EXPECT_EQ(coins(), 1020);
-    EXPECT_EQ(text("UI/Money"), "1020");
-}
-
 TEST_F(CarSelectionTest, ThePopUpButtonsOnlyLog) {
     eng::GameObject& g = e.scene().createObject("Popups");
     auto& popups = g.addComponent<game::RateAndShare>();
@@ -298,9 +290,15 @@ TEST_F(CarSelectionTest, TheShowroomSceneWiresEightCarsSpotsAndPrices) {
         EXPECT_EQ(buttons, 1) << command;
     }
     EXPECT_FALSE(ui->btn_FB->activeSelf());
-    EXPECT_FALSE(ui->script_watchVideo->gameObject().activeInHierarchy()) << "waits for the rewards";
+    EXPECT_TRUE(ui->script_watchVideo->gameObject().activeInHierarchy()) << "the coin video";
     EXPECT_EQ(ui->countText2->text, "4");
     EXPECT_NE(ui->countText8.get(), nullptr);
+    // Counters 1 to 7 stand at cars 2 to 8; counters 8 and 9 have no car to unlock.
+    auto* videos = game::VehicleVideoManager::_instance.get();
+    ASSERT_NE(videos, nullptr);
+    for (int n = 1; n <= 9; ++n) EXPECT_EQ(videos->CarOf(n), n <= 7 ? n + 1 : 0) << n;
+    EXPECT_TRUE(ui->watchVideoBtn3->activeSelf());
+    EXPECT_FALSE(ui->watchVideoBtn8->activeSelf());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "LevelFixture.hpp"
 
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/vehicle/ChaseCamera.hpp"
 #include "game/core/SavedProgress.hpp"
@@ -220,6 +221,45 @@ TEST_F(GameManagerTest, TwoSpotsRunInSequenceEachWithItsOwnCountdown) {
     EXPECT_EQ(SavedProgress::ReadStars(1), 3);
     EXPECT_TRUE(winPanel->activeSelf());
     EXPECT_FALSE(playArea->activeSelf());
+}
+
+TEST_F(GameManagerTest, TheCountdownTurnsRedInItsLastTenSecondsAndBackForTheNextSpot) {
+    build({LevelSetup{.timers = {12, 45}, .spots = 2}}, 1);
+    const eng::Color own = timer->color;
+    EXPECT_EQ(gm->CurrentSpot(), spotsOf[0][0]);
+    startLevel();
+    run(1.9f); // just over 10 s left
+    EXPECT_EQ(timer->color, own);
+    run(0.2f);
+    EXPECT_GT(timer->color.r, 0.9f);
+    EXPECT_LT(timer->color.g, 0.5f);
+    EXPECT_FLOAT_EQ(timer->color.a, own.a);
+    EXPECT_FALSE(parkOneSpot()); // the next spot brings a full countdown
+    EXPECT_EQ(timer->color, own);
+    EXPECT_EQ(gm->CurrentSpot(), spotsOf[0][1]);
+    EXPECT_TRUE(parkOneSpot());
+    EXPECT_EQ(gm->CurrentSpot(), nullptr);
+}
+
+// The scene opens out of black from the very first frame instead of holding it.
+TEST_F(GameManagerTest, TheEntryFadeClearsFromTheFirstFrame) {
+    eng::GameObject& fadeObject = e.scene().createObject("Fade");
+    auto& fade = fadeObject.addComponent<eng::Image>();
+    fade.color = {0, 0, 0, 1};
+    fade.setEnabled(false);
+    eng::GameObject& g = e.scene().createObject("GameManager");
+    g.setActive(false);
+    g.addComponent<GameManager>().fadeImage = &fade;
+    g.setActive(true);
+    EXPECT_TRUE(fade.enabled());
+    EXPECT_FLOAT_EQ(fade.color.a, 1.0f);
+    e.frame(1.0 / 60.0);
+    EXPECT_LT(fade.color.a, 1.0f);
+    EXPECT_GT(fade.color.a, 0.95f);
+    run(0.5f);
+    EXPECT_NEAR(fade.color.a, 0.5f, 0.05f);
+    run(0.55f);
+    EXPECT_FALSE(fade.enabled());
 }
 
 TEST_F(GameManagerTest, WinsStoreTheBestStarsTheUnlockedLevelAndTheCoins) {

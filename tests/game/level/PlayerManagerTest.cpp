@@ -8,6 +8,7 @@
 #include "game/level/PathIndicator.hpp"
 #include "game/level/PathIndicatorTrigger.hpp"
 #include "game/level/PlayerManager.hpp"
+#include "game/ui/ParkingAid.hpp"
 #include "game/ui/UIHandler.hpp"
 
 namespace {
@@ -24,6 +25,8 @@ protected:
         LevelFixture::SetUp();
         SV::sv_ilevelSelected = 1;
         SV::sv_iselectedCar = 1;
+        // The warnings on their own; what the parking aid adds to them is ParkingAidTest's.
+        game::ParkingAid::SetOn(false);
 
         eng::GameObject& level = e.scene().createObject("Level1");
         level.setActive(false);

@@ -89,6 +89,42 @@ TEST_F(GearSelectorTest, TheSceneGearIsAppliedTwoSecondsInAndEverySwitchShiftsTh
     EXPECT_FALSE(player->neutral());
 }
 
+TEST_F(GearSelectorTest, ATapOnTheChosenParkChecksAgainAndTheKeyLightsItLikeATap) {
+    run(2.1f); // the scene's gear applied
+    std::size_t from = eng::Log::lineCount();
+    toggles[1]->onPointerClick({}); // P
+    EXPECT_TRUE(toggles[1]->isOn);
+    EXPECT_TRUE(player->neutral());
+    toggles[1]->onPointerClick({}); // P once more, without going through D
+    EXPECT_TRUE(toggles[1]->isOn);
+    run(1.1f);
+    EXPECT_EQ(parkChecksSince(from), 2u);
+
+    // The P key shifts into park and lights P, and asks for one check (the car's own).
+    toggles[0]->onPointerClick({}); // D
+    EXPECT_FALSE(player->neutral());
+    from = eng::Log::lineCount();
+    e.input().queueKey(eng::Key::P, true);
+    e.frame(0.02);
+    e.input().queueKey(eng::Key::P, false);
+    EXPECT_TRUE(toggles[1]->isOn);
+    EXPECT_FALSE(toggles[0]->isOn);
+    EXPECT_EQ(selector->Gearval, GearTogglesUI::kPark);
+    EXPECT_TRUE(player->neutral());
+    run(1.1f);
+    EXPECT_EQ(parkChecksSince(from), 1u);
+
+    // Where the toggles are out of reach (the play area hidden), the key lights nothing.
+    toggles[0]->onPointerClick({});
+    group->gameObject().setActive(false);
+    e.input().queueKey(eng::Key::P, true);
+    e.frame(0.02);
+    e.input().queueKey(eng::Key::P, false);
+    group->gameObject().setActive(true);
+    EXPECT_EQ(selector->Gearval, GearTogglesUI::kDrive);
+    EXPECT_FALSE(player->neutral());
+}
+
 TEST_F(GearSelectorTest, ACarWithoutControlKeepsItsGearAndNoCallbackOnlyStoresTheValue) {
     player->setControlEnabled(false);
     toggles[2]->setIsOn(true);
