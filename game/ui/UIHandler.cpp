@@ -13,6 +13,7 @@
 #include "game/ui/LevelFailTween.hpp"
 #include "game/ui/LevelWinTween.hpp"
 #include "game/ui/PausePanelTween.hpp"
+#include "game/vehicle/CameraTouchMovementControl.hpp"
 
 #include <cmath>
 
@@ -116,6 +117,8 @@ void UIHandler::clearPlayBehindResult() {
         eng::tween::kill(*popup);
         popup->transform().setLocalScale(glm::vec3(0.0f));
     }
+    // Behind a result panel the camera circles the car by itself.
+    if (CameraTouchMovementControl* orbit = CameraTouchMovementControl::Instance.get()) orbit->LevelFailRoateCam = true;
 }
 
 // Pausing takes only the controls away (the caller stops the car): the countdown keeps
