@@ -15,6 +15,7 @@
 #include "game/level/AchievementHandler.hpp"
 #include "game/rewards/AdManager.hpp"
 #include "game/rewards/VehicleVideoManager.hpp"
+#include "game/ui/Notice.hpp"
 #include "game/ui/SlideUI.hpp"
 #include "game/vehicle/CameraHandler.hpp"
 
@@ -360,13 +361,7 @@ bool CarSelectionUIHandler::GrantShareReward() {
 }
 
 void CarSelectionUIHandler::ShowMessage(const std::string& text) {
-    if (mtext_message) mtext_message->text = text;
-    eng::GameObject* box = mg_message.get();
-    if (!box) return;
-    box->setActive(true);
-    eng::tween::kill(box->transform());
-    eng::tween::scale(box->transform(), glm::vec3(1.0f), 0.2f).setEase(eng::Ease::OutBack);
-    eng::tween::scale(box->transform(), glm::vec3(0.0f), 0.2f).setDelay(2.2f).setEase(eng::Ease::InQuad);
+    ShowNotice(mg_message.get(), mtext_message.get(), text);
 }
 
 } // namespace game

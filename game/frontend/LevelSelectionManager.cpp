@@ -14,6 +14,7 @@
 #include "game/core/StaticVariables.hpp"
 #include "game/core/UIInputHandler.hpp"
 #include "game/frontend/LevelCarousel.hpp"
+#include "game/ui/Notice.hpp"
 #include "game/ui/SlideUI.hpp"
 
 #include <algorithm>
@@ -214,13 +215,7 @@ void LevelSelectionManager::ThemeLoad() {
 }
 
 void LevelSelectionManager::ShowMessage(const std::string& text) {
-    if (eng::Text* label = mtext_message.get()) label->text = text;
-    eng::GameObject* box = mg_message.get();
-    if (!box) return;
-    box->setActive(true);
-    eng::tween::kill(box->transform());
-    eng::tween::scale(box->transform(), glm::vec3(1.0f), 0.2f).setEase(eng::Ease::OutBack);
-    eng::tween::scale(box->transform(), glm::vec3(0.0f), 0.2f).setDelay(2.2f).setEase(eng::Ease::InQuad);
+    ShowNotice(mg_message.get(), mtext_message.get(), text);
 }
 
 void LevelSelectionManager::UpdateMoneyText() {
