@@ -158,6 +158,273 @@ bool scriptTakesScreenshots(const std::string& file) {
     return false;
 }
 
+/// One run of the program: what the command line asks for and what the run opens, in the
+/// order it opens them.
+struct Session {
+    StartupTimes startup;
+    Options o;
+    bool benchStartup = false;
+    int width = 1280, height = 720;
+    std::string contentDir;
+    std::filesystem::path benchPrefs; ///< the folder of a bench run's throwaway save
+    std::unique_ptr<eng::ScriptRunner> script;
+    std::shared_ptr<eng::Content> content;
+    std::string firstScene;
+    std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<eng::Graphics> graphics;
+    eng::Graphics* graphicsPtr = nullptr; ///< what the script's screenshots use
+    Autopilot autopilot;
+
+    bool bench() const { return o.benchLevel > 0; }
+};
+
+/// Fills the session's options; an exit code when the run stops here (help, bad usage).
+std::optional<int> parseCommandLine(int argc, char** argv, Session& s) {
+    Options& o = s.o;
+    CLI::App cli{"parkade: a 3D car-parking game"};
+    cli.add_flag("--headless", o.headless, "Run without a window (fixed 1/60 s frames)");
+    cli.add_option("--scene", o.scene, "Start in this scene instead of the splash");
+    cli.add_option("--level", o.level, "Selected level (also selects theme 1)")->check(CLI::Range(0, 1000));
+    cli.add_option("--car", o.car, "Selected car")->check(CLI::Range(0, 1000));
+    cli.add_option("--script", o.script, "Play script to run (docs/scripts.md)");
+    cli.add_option("--prefs", o.prefs, "Save file (default under the user's data folder)");
+    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of real (headless: simulated) time");
+    cli.add_option("--date", o.date, "Today's date as YYYY-MM-DD");
+    cli.add_option("--log", o.log, "Log file (default under the user's state folder)");
+    cli.add_flag("--verbose", o.verbose, "Also log to the console");
+    cli.add_flag("--check-content", o.checkContent, "Load every scene and prefab; exit 1 on any content error");
+    cli.add_option("--content", o.content, "Content folder");
+    cli.add_option("--size", o.size, "Framebuffer size WxH (720x1280 for portrait)");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
+    cli.add_option("--render-scale", o.renderScale, "Draw the world at this share of the size (0.25..1; widgets stay sharp)")
+        ->check(CLI::Range(0.25f, 1.0f));
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");
+    cli.add_option("--at", o.screenshotAt, "When to take --screenshot (seconds)");
+    cli.add_flag("--demo", o.demo, "Let the autopilot play");
+    cli.add_option("--ads", o.ads, "Simulated rewarded videos: available|unavailable")
+        ->check(CLI::IsMember({"available", "unavailable"}));
+    cli.add_option("--bench-level", o.benchLevel, "Play this level by autopilot and report the speed");
+    cli.add_flag("--bench-startup", s.benchStartup, "Run from the splash to the interactive menu on a throwaway save and report the start-up times");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+    if (!parseSize(o.size, s.width, s.height)) {
+        fmt::print(stderr, "parkade: --size must be WxH, e.g. 1280x720\n");
+        return 2;
+    }
+    return std::nullopt;
+}
+
+/// A bench run plays one level by autopilot on a throwaway save, as fast as it can; a
+/// start-up bench goes from the splash to the menu like a first start.
+void setUpBench(Session& s) {
+    Options& o = s.o;
+    if (s.benchStartup) {
+        o.scene.clear();
+        o.script.clear();
+        o.level = o.car = 0;
+        o.demo = false;
+    }
+    if (s.bench()) {
+        o.headless = true;
+        o.scene = "Game_Theme_1";
+        o.level = o.benchLevel;
+        if (o.car <= 0) o.car = 1;
+        o.script.clear();
+    }
+    if ((s.bench() || s.benchStartup) && o.prefs.empty()) {
+        // A folder of its own, so the store's backup copy goes with it.
+        s.benchPrefs = std::filesystem::temp_directory_path() /
+                       fmt::format("parkade-bench-{}", std::chrono::steady_clock::now().time_since_epoch().count());
+        std::error_code ec;
+        std::filesystem::create_directories(s.benchPrefs, ec);
+        o.prefs = (s.benchPrefs / "prefs.dat").string();
+    }
+}
+
+/// Loads the script and the content and picks the first scene; an exit code on failure.
+std::optional<int> openScriptAndContent(Session& s) {
+    if (!s.o.script.empty()) {
+        std::string err;
+        s.script = eng::ScriptRunner::load(s.o.script, &err);
+        if (!s.script) {
+            fmt::print(stderr, "parkade: {}\n", err);
+            eng::logError("{}", err);
+            return 2;
+        }
+    }
+    std::string err;
+    s.content = eng::Content::open(s.contentDir, &err);
+    if (!s.content) {
+        fmt::print(stderr, "parkade: content error: {}\n", err);
+        eng::logError("content error: {}", err);
+        return 1;
+    }
+    const auto& scenes = s.content->buildScenes();
+    s.firstScene = s.o.scene.empty() ? (scenes.empty() ? "" : scenes[0]) : s.o.scene;
+    if (s.content->buildIndexOf(s.firstScene) < 0) {
+        fmt::print(stderr, "parkade: scene \"{}\" is not in the build\n", s.firstScene);
+        return 2;
+    }
+    return std::nullopt;
+}
+
+/// A window, or an offscreen surface when a headless run takes screenshots. A window that
+/// cannot open leaves the run headless.
+void openGraphics(Session& s) {
+    Options& o = s.o;
+    const bool wantShots = !o.screenshot.empty() || (!o.script.empty() && scriptTakesScreenshots(o.script));
+    if (o.headless && !wantShots) return;
+    eng::GraphicsOptions go;
+    go.width = s.width;
+    go.height = s.height;
+    go.renderScale = o.renderScale;
+    go.assetCache = eng::AssetCache::defaultFolder();
+    if (o.headless) go.window = false;
+    else go.fullscreen = o.fullscreen;
+    std::string err;
+    s.graphics = eng::createGraphics(*s.engine, go, &err);
+    if (s.graphics) {
+        s.startup.graphicsReady();
+    } else if (!o.headless) {
+        fmt::print("parkade: cannot open a window ({}); running headless\n", err);
+        eng::logWarning("cannot open a window ({}); running headless", err);
+        o.headless = true;
+    } else {
+        eng::logWarning("no offscreen graphics ({}); screenshots are skipped", err);
+    }
+}
+
+/// The engine with its modules, the selection the command line made, the autopilot and
+/// the script's hooks.
+void startEngine(Session& s) {
+    const Options& o = s.o;
+    s.engine = std::make_unique<eng::Engine>(s.content);
+    eng::Engine& engine = *s.engine;
+    engine.input().setScreenSize({static_cast<float>(s.width), static_cast<float>(s.height)});
+    eng::EngineSetup setup;
+    setup.prefsPath = o.prefs;
+    setup.adsMode = o.ads;
+    setup.date = o.date;
+    openGraphics(s);
+    setup.headless = o.headless;
+    engine.setHeadless(o.headless);
+    eng::installStandardModules(engine, setup);
+
+    if (o.level > 0) {
+        game::StaticVariables::sv_ilevelSelected = o.level;
+        game::StaticVariables::sv_iThemeNumber = 1;
+        // As if the level had been picked on the level-selection screen: in-level buttons work.
+        game::StaticVariables::enum_MenuState = game::e_MenuState::LevelSelection;
+    }
+    if (o.car > 0) game::StaticVariables::sv_iselectedCar = o.car;
+
+    if (o.demo || s.bench()) s.autopilot.setEnabled(true);
+    s.graphicsPtr = s.graphics.get();
+    if (s.script) {
+        s.script->setHooks(makeHooks(&s.graphicsPtr, &s.autopilot));
+        s.script->applyPreamble();
+    }
+}
+
+/// Plays the bench level by autopilot as fast as it can and prints the speed; 0 when won.
+int benchLevel(Session& s) {
+    eng::Engine& engine = *s.engine;
+    // The tutorial is a one-time page for people; the bench plays the level itself.
+    eng::prefs().setInt(game::StaticVariables::sv_ipreftutorial, 1);
+    engine.loadScene(s.firstScene);
+    engine.frame(0.0);
+    const auto wallStart = std::chrono::steady_clock::now();
+    long frames = 0;
+    constexpr double kBenchLimit = 600.0; // simulated seconds before giving up
+    auto state = [] { return game::StaticVariables::enum_GameState; };
+    while (state() != game::e_GameState::LevelComplete && state() != game::e_GameState::LevelFail &&
+           engine.time().unscaledTime < kBenchLimit && !engine.quitRequested()) {
+        s.autopilot.tick(engine);
+        engine.frame(kHeadlessFrame);
+        ++frames;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double sim = engine.time().unscaledTime;
+    const bool won = state() == game::e_GameState::LevelComplete;
+    const int level = s.o.benchLevel;
+    fmt::print("level {}: {} after {:.2f} s simulated ({} frames) in {:.3f} s of wall time\n", level,
+               won ? "won" : (state() == game::e_GameState::LevelFail ? "lost" : "not finished"), sim, frames, wall);
+    fmt::print("{:.3f} ms per simulated second, {:.1f} us per frame: {:.0f}x real time\n",
+               sim > 0 ? 1000.0 * wall / sim : 0.0, frames > 0 ? 1e6 * wall / static_cast<double>(frames) : 0.0,
+               wall > 0 ? sim / wall : 0.0);
+    eng::logInfo("bench level {}: {} in {:.2f} s simulated, {:.3f} s wall", level, won ? "won" : "not won", sim, wall);
+    return won ? 0 : 1;
+}
+
+/// The frame loop until the script ends, the time is up, the window closes or the game
+/// quits; a start-up bench ends at the interactive menu. Returns the exit code.
+int play(Session& s) {
+    const Options& o = s.o;
+    eng::Engine& engine = *s.engine;
+    engine.loadScene(s.firstScene);
+    engine.frame(0.0); // the first scene switches in at the end of this frame
+
+    double limit = o.seconds >= 0 ? o.seconds : (o.headless && !s.script ? 5.0 : -1.0);
+    if (s.benchStartup) limit = o.seconds >= 0 ? o.seconds : 30.0; // ends at the menu, or then
+    bool shotTaken = o.screenshot.empty();
+    int exitCode = 0;
+    auto last = std::chrono::steady_clock::now();
+    for (;;) {
+        if (s.script) {
+            auto st = s.script->tick(engine);
+            if (st == eng::ScriptRunner::Status::Passed) {
+                eng::logInfo("script passed");
+                break;
+            }
+            if (st == eng::ScriptRunner::Status::Failed) {
+                fmt::print(stderr, "{}\n", s.script->failure());
+                exitCode = 1;
+                break;
+            }
+        }
+        if (limit >= 0 && engine.time().unscaledTime >= limit - 1e-9) break;
+        if (engine.quitRequested()) break;
+        double dt = kHeadlessFrame;
+        if (!o.headless) {
+            if (s.graphics && !s.graphics->pumpEvents()) break;
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            dt = std::min(dt, 0.25);
+        }
+        s.autopilot.tick(engine);
+        engine.frame(dt);
+        s.startup.afterFrame(engine, s.firstScene, s.graphics && !o.headless);
+        if (s.benchStartup && s.startup.menu) break;
+        if (!shotTaken && engine.time().unscaledTime >= o.screenshotAt) {
+            shotTaken = true;
+            if (s.graphics && s.graphics->screenshot(o.screenshot)) eng::logInfo("screenshot written to {}", o.screenshot);
+            else eng::logWarning("screenshot {} could not be written", o.screenshot);
+        }
+    }
+    eng::prefs().save();
+    eng::logInfo("parkade stopped after {:.2f} s in scene \"{}\"", engine.time().unscaledTime, engine.scene().name());
+    if (s.benchStartup) {
+        s.startup.report(!o.headless);
+        if (!s.startup.menu) exitCode = 1;
+    }
+    return exitCode;
+}
+
+void shutDown(Session& s) {
+    // The engine's modules (audio device, GL objects) go before the window and SDL itself.
+    s.engine.reset();
+    s.graphics.reset();
+    eng::Log::shutdown();
+    if (!s.benchPrefs.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(s.benchPrefs, ec);
+    }
+}
+
 } // namespace
 
 std::string defaultContentDir() {
@@ -201,253 +468,25 @@ int checkContent(const std::string& dir) {
 }
 
 int run(int argc, char** argv) {
-    StartupTimes startup;
-    Options o;
-    bool benchStartup = false;
-    CLI::App cli{"parkade: a 3D car-parking game"};
-    cli.add_flag("--headless", o.headless, "Run without a window (fixed 1/60 s frames)");
-    cli.add_option("--scene", o.scene, "Start in this scene instead of the splash");
-    cli.add_option("--level", o.level, "Selected level (also selects theme 1)")->check(CLI::Range(0, 1000));
-    cli.add_option("--car", o.car, "Selected car")->check(CLI::Range(0, 1000));
-    cli.add_option("--script", o.script, "Play script to run (docs/scripts.md)");
-    cli.add_option("--prefs", o.prefs, "Save file (default under the user's data folder)");
-    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of real (headless: simulated) time");
-    cli.add_option("--date", o.date, "Today's date as YYYY-MM-DD");
-    cli.add_option("--log", o.log, "Log file (default under the user's state folder)");
-    cli.add_flag("--verbose", o.verbose, "Also log to the console");
-    cli.add_flag("--check-content", o.checkContent, "Load every scene and prefab; exit 1 on any content error");
-    cli.add_option("--content", o.content, "Content folder");
-    cli.add_option("--size", o.size, "Framebuffer size WxH (720x1280 for portrait)");
-    cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
-    cli.add_option("--render-scale", o.renderScale, "Draw the world at this share of the size (0.25..1; widgets stay sharp)")
-        ->check(CLI::Range(0.25f, 1.0f));
-    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");
-    cli.add_option("--at", o.screenshotAt, "When to take --screenshot (seconds)");
-    cli.add_flag("--demo", o.demo, "Let the autopilot play");
-    cli.add_option("--ads", o.ads, "Simulated rewarded videos: available|unavailable")
-        ->check(CLI::IsMember({"available", "unavailable"}));
-    cli.add_option("--bench-level", o.benchLevel, "Play this level by autopilot and report the speed");
-    cli.add_flag("--bench-startup", benchStartup, "Run from the splash to the interactive menu on a throwaway save and report the start-up times");
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return cli.exit(e) == 0 ? 0 : 2;
-    }
-
-    int width = 1280, height = 720;
-    if (!parseSize(o.size, width, height)) {
-        fmt::print(stderr, "parkade: --size must be WxH, e.g. 1280x720\n");
-        return 2;
-    }
-    eng::Log::init(o.log, o.verbose || o.checkContent);
+    Session s;
+    if (auto code = parseCommandLine(argc, argv, s)) return *code;
+    eng::Log::init(s.o.log, s.o.verbose || s.o.checkContent);
     eng::registerEngineTypes(eng::TypeRegistry::global());
     game::registerAll(eng::TypeRegistry::global());
-    std::string contentDir = o.content.empty() ? defaultContentDir() : o.content;
+    s.contentDir = s.o.content.empty() ? defaultContentDir() : s.o.content;
 
-    if (o.checkContent) {
-        int errors = checkContent(contentDir);
+    if (s.o.checkContent) {
+        int errors = checkContent(s.contentDir);
         fmt::print("content check: {}\n", errors == 0 ? "ok" : fmt::format("{} error(s)", errors));
         eng::Log::shutdown();
         return errors == 0 ? 0 : 1;
     }
 
-    // A bench run plays one level by autopilot on a throwaway save, as fast as it can; a
-    // start-up bench goes from the splash to the menu like a first start.
-    const bool bench = o.benchLevel > 0;
-    std::filesystem::path benchPrefs;
-    if (benchStartup) {
-        o.scene.clear();
-        o.script.clear();
-        o.level = o.car = 0;
-        o.demo = false;
-    }
-    if (bench) {
-        o.headless = true;
-        o.scene = "Game_Theme_1";
-        o.level = o.benchLevel;
-        if (o.car <= 0) o.car = 1;
-        o.script.clear();
-    }
-    if (bench || benchStartup) {
-        if (o.prefs.empty()) {
-            // A folder of its own, so the store's backup copy goes with it.
-            benchPrefs = std::filesystem::temp_directory_path() /
-                         fmt::format("parkade-bench-{}", std::chrono::steady_clock::now().time_since_epoch().count());
-            std::error_code ec;
-            std::filesystem::create_directories(benchPrefs, ec);
-            o.prefs = (benchPrefs / "prefs.dat").string();
-        }
-    }
-
-    std::unique_ptr<eng::ScriptRunner> script;
-    if (!o.script.empty()) {
-        std::string err;
-        script = eng::ScriptRunner::load(o.script, &err);
-        if (!script) {
-            fmt::print(stderr, "parkade: {}\n", err);
-            eng::logError("{}", err);
-            return 2;
-        }
-    }
-
-    std::string err;
-    auto content = eng::Content::open(contentDir, &err);
-    if (!content) {
-        fmt::print(stderr, "parkade: content error: {}\n", err);
-        eng::logError("content error: {}", err);
-        return 1;
-    }
-    std::string firstScene = o.scene.empty() ? (content->buildScenes().empty() ? "" : content->buildScenes()[0]) : o.scene;
-    if (content->buildIndexOf(firstScene) < 0) {
-        fmt::print(stderr, "parkade: scene \"{}\" is not in the build\n", firstScene);
-        return 2;
-    }
-
-    auto enginePtr = std::make_unique<eng::Engine>(content);
-    eng::Engine& engine = *enginePtr;
-    engine.input().setScreenSize({static_cast<float>(width), static_cast<float>(height)});
-    eng::EngineSetup setup;
-    setup.prefsPath = o.prefs;
-    setup.adsMode = o.ads;
-    setup.date = o.date;
-
-    // Graphics: a window, or an offscreen surface when a headless run takes screenshots.
-    const bool wantShots = !o.screenshot.empty() || (!o.script.empty() && scriptTakesScreenshots(o.script));
-    std::unique_ptr<eng::Graphics> graphics;
-    if (!o.headless) {
-        eng::GraphicsOptions go;
-        go.width = width;
-        go.height = height;
-        go.fullscreen = o.fullscreen;
-        go.renderScale = o.renderScale;
-        go.assetCache = eng::AssetCache::defaultFolder();
-        graphics = eng::createGraphics(engine, go, &err);
-        if (graphics) startup.graphicsReady();
-        if (!graphics) {
-            fmt::print("parkade: cannot open a window ({}); running headless\n", err);
-            eng::logWarning("cannot open a window ({}); running headless", err);
-            o.headless = true;
-        }
-    } else if (wantShots) {
-        eng::GraphicsOptions go;
-        go.width = width;
-        go.height = height;
-        go.window = false;
-        go.renderScale = o.renderScale;
-        go.assetCache = eng::AssetCache::defaultFolder();
-        graphics = eng::createGraphics(engine, go, &err);
-        if (graphics) startup.graphicsReady();
-        else eng::logWarning("no offscreen graphics ({}); screenshots are skipped", err);
-    }
-    setup.headless = o.headless;
-    engine.setHeadless(o.headless);
-    eng::installStandardModules(engine, setup);
-
-    if (o.level > 0) {
-        game::StaticVariables::sv_ilevelSelected = o.level;
-        game::StaticVariables::sv_iThemeNumber = 1;
-        // As if the level had been picked on the level-selection screen: in-level buttons work.
-        game::StaticVariables::enum_MenuState = game::e_MenuState::LevelSelection;
-    }
-    if (o.car > 0) game::StaticVariables::sv_iselectedCar = o.car;
-
-    Autopilot autopilot;
-    if (o.demo || bench) autopilot.setEnabled(true);
-    eng::Graphics* graphicsPtr = graphics.get();
-    if (script) {
-        script->setHooks(makeHooks(&graphicsPtr, &autopilot));
-        script->applyPreamble();
-    }
-
-    if (bench) {
-        // The tutorial is a one-time page for people; the bench plays the level itself.
-        eng::prefs().setInt(game::StaticVariables::sv_ipreftutorial, 1);
-        engine.loadScene(firstScene);
-        engine.frame(0.0);
-        const auto wallStart = std::chrono::steady_clock::now();
-        long frames = 0;
-        constexpr double kBenchLimit = 600.0; // simulated seconds before giving up
-        auto state = [] { return game::StaticVariables::enum_GameState; };
-        while (state() != game::e_GameState::LevelComplete && state() != game::e_GameState::LevelFail &&
-               engine.time().unscaledTime < kBenchLimit && !engine.quitRequested()) {
-            autopilot.tick(engine);
-            engine.frame(kHeadlessFrame);
-            ++frames;
-        }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        const double sim = engine.time().unscaledTime;
-        const bool won = state() == game::e_GameState::LevelComplete;
-        fmt::print("level {}: {} after {:.2f} s simulated ({} frames) in {:.3f} s of wall time\n", o.benchLevel,
-                   won ? "won" : (state() == game::e_GameState::LevelFail ? "lost" : "not finished"), sim, frames, wall);
-        fmt::print("{:.3f} ms per simulated second, {:.1f} us per frame: {:.0f}x real time\n",
-                   sim > 0 ? 1000.0 * wall / sim : 0.0, frames > 0 ? 1e6 * wall / static_cast<double>(frames) : 0.0,
-                   wall > 0 ? sim / wall : 0.0);
-        eng::logInfo("bench level {}: {} in {:.2f} s simulated, {:.3f} s wall", o.benchLevel, won ? "won" : "not won", sim, wall);
-        enginePtr.reset();
-        graphics.reset();
-        eng::Log::shutdown();
-        if (!benchPrefs.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(benchPrefs, ec);
-        }
-        return won ? 0 : 1;
-    }
-
-    engine.loadScene(firstScene);
-    engine.frame(0.0); // the first scene switches in at the end of this frame
-
-    double limit = o.seconds >= 0 ? o.seconds : (o.headless && !script ? 5.0 : -1.0);
-    if (benchStartup) limit = o.seconds >= 0 ? o.seconds : 30.0; // ends at the menu, or then
-    bool shotTaken = o.screenshot.empty();
-    int exitCode = 0;
-    auto last = std::chrono::steady_clock::now();
-    for (;;) {
-        if (script) {
-            auto st = script->tick(engine);
-            if (st == eng::ScriptRunner::Status::Passed) {
-                eng::logInfo("script passed");
-                break;
-            }
-            if (st == eng::ScriptRunner::Status::Failed) {
-                fmt::print(stderr, "{}\n", script->failure());
-                exitCode = 1;
-                break;
-            }
-        }
-        if (limit >= 0 && engine.time().unscaledTime >= limit - 1e-9) break;
-        if (engine.quitRequested()) break;
-        double dt = kHeadlessFrame;
-        if (!o.headless) {
-            if (graphics && !graphics->pumpEvents()) break;
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            dt = std::min(dt, 0.25);
-        }
-        autopilot.tick(engine);
-        engine.frame(dt);
-        startup.afterFrame(engine, firstScene, graphics && !o.headless);
-        if (benchStartup && startup.menu) break;
-        if (!shotTaken && engine.time().unscaledTime >= o.screenshotAt) {
-            shotTaken = true;
-            if (graphics && graphics->screenshot(o.screenshot)) eng::logInfo("screenshot written to {}", o.screenshot);
-            else eng::logWarning("screenshot {} could not be written", o.screenshot);
-        }
-    }
-    eng::prefs().save();
-    eng::logInfo("parkade stopped after {:.2f} s in scene \"{}\"", engine.time().unscaledTime, engine.scene().name());
-    if (benchStartup) {
-        startup.report(!o.headless);
-        if (!startup.menu) exitCode = 1;
-    }
-    // The engine's modules (audio device, GL objects) go before the window and SDL itself.
-    enginePtr.reset();
-    graphics.reset();
-    eng::Log::shutdown();
-    if (!benchPrefs.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(benchPrefs, ec);
-    }
+    setUpBench(s);
+    if (auto code = openScriptAndContent(s)) return *code;
+    startEngine(s);
+    const int exitCode = s.bench() ? benchLevel(s) : play(s);
+    shutDown(s);
     return exitCode;
 }
 

@@ -39,6 +39,14 @@ constexpr float kWaitShort = 3.0f;      // m short of a crossing where we stop a
 constexpr float kCrossAccel = 2.0f;     // m/s² assumed when setting off over a crossing
 constexpr float kCrossSpeed = 6.0f;     // m/s assumed once under way
 constexpr float kCarLength = 5.0f;      // m beyond the crossing before it is clear
+constexpr float kMovedFar = 3.0f;       // m the car jumps between frames when it is put back
+constexpr float kGateAhead = 3.0f;      // m a gate must lie ahead of the car to drive through it
+constexpr int kMaxBackings = 3;         // manoeuvres per spot to line up with a gate
+constexpr float kMovingSpeed = 0.3f;    // m/s
+constexpr float kStoppedSpeed = 0.05f;  // m/s
+constexpr double kStuckTime = 3.0;      // s without moving before backing off
+constexpr float kAtBay = 2.0f;          // m from the bay's centre
+constexpr double kSettleTime = 0.3;     // s at rest before the park gear
 
 glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
 
@@ -132,7 +140,7 @@ void Autopilot::release() {
     holding_ = false;
 }
 
-bool Autopilot::selectGear(eng::Engine&, int gear) {
+bool Autopilot::selectGear(int gear) {
     game::GearTogglesUI* ui = game::GearTogglesUI::Instance.get();
     eng::ToggleGroup* group = ui ? ui->GearToggles.get() : nullptr;
     if (!group) return false;
@@ -301,7 +309,7 @@ void Autopilot::setPedals(eng::VehicleController& car, float targetSpeed, float 
     car.setSteerInput(std::clamp(steer, -1.0f, 1.0f));
 }
 
-void Autopilot::drive(eng::VehicleController& car, float) {
+void Autopilot::drive(eng::VehicleController& car) {
     const auto [pos, fwd, right, wb, rear] = groundPose(car);
 
     // Where the car is along the line (searching ahead only, so loops are not skipped).
@@ -363,8 +371,7 @@ const eng::GameObject* Autopilot::openGate(eng::GameObject& spot, std::size_t* l
     return first;
 }
 
-void Autopilot::startBacking(eng::Engine& engine, eng::VehicleController& car, eng::GameObject& spot, double now) {
-    (void)car;
+void Autopilot::startBacking(eng::GameObject& spot, double now) {
     if (const eng::GameObject* gate = openGate(spot, &gatesLeft_)) {
         // A gate left behind: back up to a point in front of it on the side it is driven
         // through from (or through it backwards, which counts as well).
@@ -379,7 +386,7 @@ void Autopilot::startBacking(eng::Engine& engine, eng::VehicleController& car, e
         backToGate_ = false;
     }
     eng::logInfo("Autopilot: backing up to {}", backToGate_ ? "pass a gate" : "square up to the bay");
-    selectGear(engine, game::GearTogglesUI::kReverse);
+    selectGear(game::GearTogglesUI::kReverse);
     phase_ = Phase::Backing;
     phaseStart_ = now;
 }
@@ -427,95 +434,28 @@ void Autopilot::readTutorial(eng::Engine& engine, double now) {
 
 void Autopilot::tick(eng::Engine& engine) {
     if (!enabled_) return;
+    const double now = engine.time().unscaledTime;
     if (fingerDown_ || game::StaticVariables::enum_GameState == game::e_GameState::Tutorial) {
-        readTutorial(engine, engine.time().unscaledTime);
+        readTutorial(engine, now);
         return;
     }
-    game::GameManager* gm = game::GameManager::staticscript.get();
-    eng::VehicleController* car = gm ? gm->currentCar.get() : nullptr;
-    if (!car || !car->isActiveAndEnabled()) {
-        release();
-        car_.reset();
-        return;
-    }
-    if (car_.get() != car) {
-        release();
-        car_ = car;
-        phase_ = Phase::Plan;
-        havePos_ = false;
-    }
-    if (game::StaticVariables::enum_GameState != game::e_GameState::Gameplay) {
-        // Held on the handbrake: the foot brake held at a standstill would engage reverse.
-        car->setThrottleInput(0.0f);
-        car->setSteerInput(0.0f);
-        car->setBrakeInput(0.0f);
-        car->setHandbrakeInput(1.0f);
-        holding_ = true;
-        return;
-    }
-    if (holding_) {
-        car->setHandbrakeInput(0.0f);
-        holding_ = false;
-    }
+    eng::VehicleController* car = followCar();
+    if (!car || !inPlay(*car)) return;
     eng::GameObject* spot = currentSpot();
     if (!spot) {
         release();
         return;
     }
-    const double now = engine.time().unscaledTime;
-    // Put back somewhere else after a crash: plan again from here.
-    const glm::vec2 pos = flat(car->transform().position());
-    if (havePos_ && glm::length(pos - lastPos_) > 3.0f && phase_ != Phase::Plan) {
-        eng::logInfo("Autopilot: the car was moved; planning again");
-        phase_ = Phase::Plan;
-    }
-    lastPos_ = pos;
-    havePos_ = true;
-    if (spot->id() != spot_) {
-        spot_ = spot->id();
-        phase_ = Phase::Plan;
-        attempts_ = 0;
-        backings_ = 0;
-    }
+    replanOnChange(*car, *spot);
     switch (phase_) {
     case Phase::Plan:
-        if (!selectGear(engine, game::GearTogglesUI::kDrive)) {
-            release();
-            return;
-        }
-        plan(*car, *spot);
-        findCrossings(engine);
-        eng::logInfo("Autopilot: heading for {} from ({:.1f}, {:.1f})", spot->name(), path_.front().x, path_.front().y);
-        if (const eng::GameObject* gate = openGate(*spot, nullptr); gate && backings_ < 3) {
-            const glm::vec2 to = flat(gate->transform().position()) - flat(car->transform().position());
-            if (glm::dot(to, unit(flat(car->transform().forward()), {0, 1})) < 3.0f) {
-                ++backings_;
-                startBacking(engine, *car, *spot, now);
-                break;
-            }
-        }
-        phase_ = Phase::Drive;
-        phaseStart_ = now;
+        if (!startApproach(engine, *car, *spot, now)) break;
         [[fallthrough]];
-    case Phase::Drive:
-        drive(*car, static_cast<float>(engine.time().deltaTime));
-        if (std::abs(car->speed()) > 0.3f) lastMoving_ = now;
-        if (now - std::max(lastMoving_, phaseStart_) > 3.0 && glm::length(bay_.p - flat(car->transform().position())) > 2.0f) {
-            // Stuck against something short of the bay: back off and plan again.
-            eng::logInfo("Autopilot: stuck; backing off");
-            startBacking(engine, *car, *spot, now);
-            break;
-        }
-        if (car->brake() > 0.99f && std::abs(car->speed()) < 0.05f && now - phaseStart_ > 1.0 &&
-            glm::length(bay_.p - flat(car->transform().position())) < 2.0f) {
-            phase_ = Phase::Settle;
-            phaseStart_ = now;
-        }
-        break;
+    case Phase::Drive: approach(*car, *spot, now); break;
     case Phase::Settle:
         setPedals(*car, 0.0f, 0.0f);
-        if (now - phaseStart_ > 0.3) {
-            selectGear(engine, game::GearTogglesUI::kPark);
+        if (now - phaseStart_ > kSettleTime) {
+            selectGear(game::GearTogglesUI::kPark);
             phase_ = Phase::Parking;
             phaseStart_ = now;
         }
@@ -526,12 +466,102 @@ void Autopilot::tick(eng::Engine& engine) {
             // Still here: the park check turned the car down. Back out and try again.
             ++attempts_;
             eng::logInfo("Autopilot: parking attempt {} failed; backing out", attempts_);
-            startBacking(engine, *car, *spot, now);
+            startBacking(*spot, now);
         }
         break;
     case Phase::Backing:
-        if (back(*car, now) && std::abs(car->speed()) < 0.05f) phase_ = Phase::Plan;
+        if (back(*car, now) && std::abs(car->speed()) < kStoppedSpeed) phase_ = Phase::Plan;
         break;
+    }
+}
+
+eng::VehicleController* Autopilot::followCar() {
+    game::GameManager* gm = game::GameManager::staticscript.get();
+    eng::VehicleController* car = gm ? gm->currentCar.get() : nullptr;
+    if (!car || !car->isActiveAndEnabled()) {
+        release();
+        car_.reset();
+        return nullptr;
+    }
+    if (car_.get() != car) {
+        release();
+        car_ = car;
+        phase_ = Phase::Plan;
+        havePos_ = false;
+    }
+    return car;
+}
+
+bool Autopilot::inPlay(eng::VehicleController& car) {
+    if (game::StaticVariables::enum_GameState != game::e_GameState::Gameplay) {
+        // Held on the handbrake: the foot brake held at a standstill would engage reverse.
+        car.setThrottleInput(0.0f);
+        car.setSteerInput(0.0f);
+        car.setBrakeInput(0.0f);
+        car.setHandbrakeInput(1.0f);
+        holding_ = true;
+        return false;
+    }
+    if (holding_) {
+        car.setHandbrakeInput(0.0f);
+        holding_ = false;
+    }
+    return true;
+}
+
+void Autopilot::replanOnChange(const eng::VehicleController& car, const eng::GameObject& spot) {
+    // Put back somewhere else after a crash: plan again from here.
+    const glm::vec2 pos = flat(car.transform().position());
+    if (havePos_ && glm::length(pos - lastPos_) > kMovedFar && phase_ != Phase::Plan) {
+        eng::logInfo("Autopilot: the car was moved; planning again");
+        phase_ = Phase::Plan;
+    }
+    lastPos_ = pos;
+    havePos_ = true;
+    if (spot.id() != spot_) {
+        spot_ = spot.id();
+        phase_ = Phase::Plan;
+        attempts_ = 0;
+        backings_ = 0;
+    }
+}
+
+bool Autopilot::startApproach(eng::Engine& engine, const eng::VehicleController& car, eng::GameObject& spot,
+                              double now) {
+    if (!selectGear(game::GearTogglesUI::kDrive)) {
+        release();
+        return false;
+    }
+    plan(car, spot);
+    findCrossings(engine);
+    eng::logInfo("Autopilot: heading for {} from ({:.1f}, {:.1f})", spot.name(), path_.front().x, path_.front().y);
+    if (const eng::GameObject* gate = openGate(spot, nullptr); gate && backings_ < kMaxBackings) {
+        // A gate beside or behind the car cannot be driven through from here.
+        const glm::vec2 to = flat(gate->transform().position()) - flat(car.transform().position());
+        if (glm::dot(to, unit(flat(car.transform().forward()), {0, 1})) < kGateAhead) {
+            ++backings_;
+            startBacking(spot, now);
+            return false;
+        }
+    }
+    phase_ = Phase::Drive;
+    phaseStart_ = now;
+    return true;
+}
+
+void Autopilot::approach(eng::VehicleController& car, eng::GameObject& spot, double now) {
+    drive(car);
+    if (std::abs(car.speed()) > kMovingSpeed) lastMoving_ = now;
+    const float toBay = glm::length(bay_.p - flat(car.transform().position()));
+    if (now - std::max(lastMoving_, phaseStart_) > kStuckTime && toBay > kAtBay) {
+        // Stuck against something short of the bay: back off and plan again.
+        eng::logInfo("Autopilot: stuck; backing off");
+        startBacking(spot, now);
+        return;
+    }
+    if (car.brake() > 0.99f && std::abs(car.speed()) < kStoppedSpeed && now - phaseStart_ > 1.0 && toBay < kAtBay) {
+        phase_ = Phase::Settle;
+        phaseStart_ = now;
     }
 }
 

@@ -40,16 +40,29 @@ private:
     };
 
     void release();
+    /// The level's car, or nullptr (and the pedals let go) when there is none; a new car
+    /// starts a new plan.
+    eng::VehicleController* followCar();
+    /// False, with the car held on the handbrake, while the level is not in play.
+    bool inPlay(eng::VehicleController& car);
+    /// Back to planning when the car was put back elsewhere or the spot changed.
+    void replanOnChange(const eng::VehicleController& car, const eng::GameObject& spot);
+    /// Plans the way to the spot; false when it cannot drive it now (no gear selector, or
+    /// it backs up first to line up with a gate).
+    bool startApproach(eng::Engine& engine, const eng::VehicleController& car, eng::GameObject& spot,
+                       double now);
+    /// Follows the plan; settles once stopped in the bay, backs off when stuck.
+    void approach(eng::VehicleController& car, eng::GameObject& spot, double now);
     void plan(const eng::VehicleController& car, eng::GameObject& spot);
-    void drive(eng::VehicleController& car, float dt);
+    void drive(eng::VehicleController& car);
     /// Backs toward backTarget_; true once the backing is over (a gate passed, the point
     /// reached or the time up).
     bool back(eng::VehicleController& car, double now);
     /// The first gate of the spot's route not yet passed, if any.
     static const eng::GameObject* openGate(eng::GameObject& spot, std::size_t* left);
-    void startBacking(eng::Engine& engine, eng::VehicleController& car, eng::GameObject& spot, double now);
+    void startBacking(eng::GameObject& spot, double now);
     void setPedals(eng::VehicleController& car, float targetSpeed, float steer);
-    static bool selectGear(eng::Engine& engine, int gear);
+    static bool selectGear(int gear);
     void readTutorial(eng::Engine& engine, double now);
     /// Finds the traffic of the scene and where it can cross the planned line.
     void findCrossings(eng::Engine& engine);

@@ -29,7 +29,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <string>
+#include <unordered_set>
 
 namespace eng {
 
@@ -300,6 +304,9 @@ struct PhysicsWorld::Impl {
     void buildCollider(ColliderRec& c) {
         c.dirty = false;
         removeObject(c);
+        // A solid collider of a body is a child of the body's compound, which must drop the
+        // old shape, also when the collider turns into a trigger.
+        if (c.body && c.shape && !c.trigger) c.body->dirty = true;
         c.trigger = c.c->isTrigger();
         c.layer = c.c->gameObject().layer();
         c.shape = makeShape(*c.c);
@@ -449,9 +456,8 @@ struct PhysicsWorld::Impl {
             const Transform& wt = w.transform();
             glm::vec3 top = wt.position() + wt.rotation() * (w.center * wt.lossyScale());
             glm::vec3 local = inv * (top - bt.position()) - b.com;
-            btWheelInfo& info = b.vehicle->addWheel(detail::toBt(local), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                    w.suspensionDistance, w.radius, tuning, local.z > 0.0f);
-            (void)info;
+            b.vehicle->addWheel(detail::toBt(local), btVector3(0, -1, 0), btVector3(-1, 0, 0), w.suspensionDistance,
+                                w.radius, tuning, local.z > 0.0f);
             b.wheels[i]->index = static_cast<int>(i);
         }
         pushWheelSettings(b);
@@ -587,6 +593,7 @@ struct PhysicsWorld::Impl {
             if (b->wheelsDirty) buildVehicle(*b);
         for (auto& j : joints)
             if (j->dirty) buildJoint(*j);
+        check();
     }
 
     // ---- per-step sync ---------------------------------------------------------------
@@ -599,7 +606,7 @@ struct PhysicsWorld::Impl {
         world->refreshBroadphaseProxy(&o);
     }
 
-    void syncBeforeStep(float dt) {
+    void syncBeforeStep() {
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
             if (!b.bt) continue;
@@ -653,7 +660,6 @@ struct PhysicsWorld::Impl {
                 c.version = c.c->transform().version();
             }
         }
-        (void)dt;
     }
 
     void writeBack() {
@@ -829,6 +835,107 @@ struct PhysicsWorld::Impl {
         if (dispatchDepth > 0) deferredExits.insert(deferredExits.end(), events.begin(), events.end());
         else runEvents(events);
     }
+
+    // ---- validation ------------------------------------------------------------------
+
+    /// The first record that is out of step with its component, its Bullet object or the
+    /// records it names; empty when all hold. Records waiting to be rebuilt are only
+    /// held to the links that hold while they wait.
+    std::string fault() const {
+        std::unordered_set<const ColliderRec*> liveColliders;
+        std::unordered_set<const BodyRec*> liveBodies;
+        for (const auto& c : colliders) liveColliders.insert(c.get());
+        for (const auto& b : bodies) liveBodies.insert(b.get());
+        auto named = [](const Component* c) { return " of \"" + c->gameObject().path() + "\""; };
+        auto filterMatches = [this](const btCollisionObject& o, int layer) {
+            const btBroadphaseProxy* p = o.getBroadphaseHandle();
+            return p && p->m_collisionFilterGroup == groupOf(layer) &&
+                   p->m_collisionFilterMask == static_cast<int>(maskOf(layer));
+        };
+        int inWorld = 0;
+        for (const auto& cp : colliders) {
+            const ColliderRec& c = *cp;
+            if (!c.c || c.c->rec_ != &c) return "a collider record its collider does not point back to";
+            if (!c.alive) return "a removed collider still listed" + named(c.c);
+            if (c.body && !liveBodies.count(c.body)) return "a collider naming a removed body" + named(c.c);
+            if (c.inWorld && !c.object) return "a collider in the world without an object" + named(c.c);
+            if (c.object && (c.object->getUserPointer() != &c.info || c.info.collider != &c))
+                return "a collider object whose user pointer leads elsewhere" + named(c.c);
+            if (c.inWorld && !filterMatches(*c.object, c.layer))
+                return "a collider object filtered for another layer" + named(c.c);
+            if (c.inWorld) ++inWorld;
+            if (c.body && !c.trigger && !c.dirty && !c.body->dirty) {
+                const auto& ch = c.body->children;
+                if (c.childIndex < 0 || static_cast<std::size_t>(c.childIndex) >= ch.size() ||
+                    ch[static_cast<std::size_t>(c.childIndex)] != &c)
+                    return "a solid collider missing from its body's compound" + named(c.c);
+            }
+        }
+        for (const auto& bp : bodies) {
+            const BodyRec& b = *bp;
+            if (!b.rb || b.rb->rec_ != &b) return "a body record its rigidbody does not point back to";
+            if (b.inWorld && !b.bt) return "a body in the world without a Bullet body" + named(b.rb);
+            if (b.bt && (b.bt->getUserPointer() != &b.info || b.info.body != &b || b.info.collider))
+                return "a Bullet body whose user pointer leads elsewhere" + named(b.rb);
+            if (b.inWorld && !filterMatches(*b.bt, b.layer)) return "a body filtered for another layer" + named(b.rb);
+            if (b.inWorld) ++inWorld;
+            if (!b.dirty) {
+                if (b.compound && b.compound->getNumChildShapes() != static_cast<int>(b.children.size()))
+                    return "a body whose compound and child list differ in size" + named(b.rb);
+                for (std::size_t i = 0; i < b.children.size(); ++i) {
+                    const ColliderRec* c = b.children[i];
+                    if (!c || !liveColliders.count(c) || c->body != &b || c->trigger ||
+                        c->childIndex != static_cast<int>(i))
+                        return "a compound child that is not the body's collider" + named(b.rb);
+                }
+            }
+            if (!b.wheelsDirty && b.vehicle)
+                for (const WheelRec* w : b.wheels)
+                    if (w->body != &b || w->index < 0 || w->index >= b.vehicle->getNumWheels())
+                        return "a vehicle wheel that is not the body's" + named(b.rb);
+        }
+        for (const auto& w : wheels) {
+            if (!w->w || w->w->rec_ != w.get()) return "a wheel record its wheel collider does not point back to";
+            if (w->body && !liveBodies.count(w->body)) return "a wheel naming a removed body" + named(w->w);
+        }
+        int constraints = 0;
+        for (const auto& j : joints) {
+            if (!j->j || j->j->rec_ != j.get()) return "a joint record its joint does not point back to";
+            if ((j->a && !liveBodies.count(j->a)) || (j->b && !liveBodies.count(j->b)))
+                return "a joint naming a removed body" + named(j->j);
+            if (j->constraint && (!j->a || !j->a->bt)) return "a constraint without its own body" + named(j->j);
+            if (j->constraint) ++constraints;
+        }
+        if (!world) return inWorld || constraints ? "records in a world that is gone" : "";
+        const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+        if (objects.size() != inWorld) return "the world holds objects that no record accounts for";
+        for (int i = 0; i < objects.size(); ++i) {
+            const btCollisionObject* o = objects[i];
+            const auto* info = static_cast<const ObjInfo*>(o->getUserPointer());
+            const bool known = info && (info->collider ? liveColliders.count(info->collider) && info->collider->object.get() == o
+                                                       : liveBodies.count(info->body) && info->body->bt.get() == o);
+            if (!known) return "an object in the world that leads to no record";
+        }
+        if (world->getNumConstraints() != constraints) return "the world holds constraints that no joint accounts for";
+        for (std::size_t i = 0; i < current.size(); ++i) {
+            const Pair& p = current[i];
+            if (!liveColliders.count(p.t) || !liveColliders.count(p.o)) return "a trigger pair naming a removed collider";
+            if (p.ts != p.t->serial || p.os != p.o->serial) return "a trigger pair whose serials are not its colliders'";
+            if (i > 0 && !(current[i - 1] < p)) return "trigger pairs out of order";
+        }
+        return {};
+    }
+
+    /// Debug builds check the records after every change and stop at the first fault.
+    void check() const {
+#ifndef NDEBUG
+        if (std::string f = fault(); !f.empty()) {
+            logError("physics records out of step: {}", f);
+            std::fprintf(stderr, "physics records out of step: %s\n", f.c_str());
+            std::abort();
+        }
+#endif
+    }
 };
 
 // ---- module -----------------------------------------------------------------------------
@@ -842,8 +949,7 @@ void PhysicsWorld::attach(Engine& engine) {
     impl_->createWorld();
 }
 
-void PhysicsWorld::sceneLoading(Scene& scene) {
-    (void)scene;
+void PhysicsWorld::sceneLoading(Scene&) {
     impl_->dropWorld();
     impl_->createWorld();
     // Objects that outlive scenes join the new world.
@@ -860,8 +966,7 @@ void PhysicsWorld::sceneLoading(Scene& scene) {
     }
 }
 
-void PhysicsWorld::sceneUnloading(Scene& scene) {
-    (void)scene;
+void PhysicsWorld::sceneUnloading(Scene&) {
     impl_->dropWorld();
 }
 
@@ -872,17 +977,16 @@ void PhysicsWorld::fixedStep(float dt) {
     if (!m.world || dt <= 0.0f) return;
     m.lastDt = dt;
     m.flush();
-    m.syncBeforeStep(dt);
+    m.syncBeforeStep();
     m.world->stepSimulation(dt, 0, dt);
     ++m.steps;
     m.writeBack();
     m.scanTriggers();
     if (m.dispatchDepth == 0) m.collect();
+    m.check();
 }
 
-void PhysicsWorld::update(float dt, float unscaledDt) {
-    (void)dt;
-    (void)unscaledDt;
+void PhysicsWorld::update(float, float) {
     if (!impl_->world) return;
     impl_->interpolate(impl_->engine->time().fixedAlpha);
 }
@@ -895,6 +999,8 @@ void PhysicsWorld::setGravity(const glm::vec3& g) {
     impl_->world->setGravity(toBt(g));
     for (auto& b : impl_->bodies) impl_->applyGravity(*b);
 }
+
+std::string PhysicsWorld::validate() const { return impl_->fault(); }
 
 PhysicsWorld::Stats PhysicsWorld::stats() const {
     Stats s;
@@ -973,6 +1079,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     m.graveyard.push_back(std::move(owned));
     m.exitPairsOf(*rec);
     if (m.dispatchDepth == 0) m.collect();
+    m.check();
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
@@ -1025,6 +1132,7 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     if (it != m.bodies.end()) m.bodies.erase(it);
     m.ownersDirty = true;
     m.anyDirty = true;
+    m.check();
 }
 
 void PhysicsWorld::bodyChanged(Rigidbody& b) {
@@ -1054,6 +1162,7 @@ void PhysicsWorld::removeJoint(ConfigurableJoint& j) {
     if (rec->b && rec->b->bt) rec->b->bt->activate(true);
     auto it = std::find_if(m.joints.begin(), m.joints.end(), [&](const auto& p) { return p.get() == rec; });
     if (it != m.joints.end()) m.joints.erase(it);
+    m.check();
 }
 
 void PhysicsWorld::jointChanged(ConfigurableJoint& j) {
@@ -1095,6 +1204,7 @@ void PhysicsWorld::removeWheel(WheelCollider& w) {
     if (it != m.wheels.end()) m.wheels.erase(it);
     m.anyDirty = true;
     m.ownersDirty = true;
+    m.check();
 }
 
 } // namespace eng

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace eng {
 
@@ -44,6 +45,12 @@ public:
         std::size_t triggerPairs = 0; ///< (trigger, other) pairs overlapping now
     };
     Stats stats() const;
+
+    /// The first record found out of step with its component, its Bullet object or the
+    /// records it names (a back-pointer that leads elsewhere, an object in the world that
+    /// no record accounts for, a trigger pair naming a removed collider); empty when all
+    /// hold. Debug builds run it after every change and abort on a fault.
+    std::string validate() const;
 
     // ---- registration (called by the components) -------------------------------------
     void addCollider(Collider& c);

@@ -69,8 +69,7 @@ void CarModel::awake() {
         w.gameObject().transform().setLocalRotation(kAxleTurn);
         w.material.specColor = {0.1f, 0.1f, 0.1f, 1.0f};
         // A lighter hub so the spin shows.
-        auto& hub = part(w.gameObject(), "Hub", "Cube", {0.0f, 0.0f, 0.0f}, {0.5f, 1.05f, 0.12f}, {0.7f, 0.7f, 0.72f, 1.0f});
-        (void)hub;
+        part(w.gameObject(), "Hub", "Cube", {0.0f, 0.0f, 0.0f}, {0.5f, 1.05f, 0.12f}, {0.7f, 0.7f, 0.72f, 1.0f});
         return &w.gameObject();
     };
     if (colliders.empty()) {

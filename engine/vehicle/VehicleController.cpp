@@ -25,6 +25,24 @@ namespace {
 std::vector<VehicleController*> g_all;
 constexpr float kTwoPi = 6.28318530717958f;
 constexpr float kStandstill = 0.5f; // m/s
+// A pedal counts as pressed above kPedalPressed (the automatic's direction choice and the
+// hold on a slope) and as let go below kPedalIdle (coasting on rolling resistance).
+constexpr float kPedalPressed = 0.1f;
+constexpr float kPedalIdle = 0.02f;
+// Automatic shifts, as shares of maxRpm: up above the first, down below the second.
+constexpr float kUpshiftRpmShare = 0.9f;
+constexpr float kDownshiftRpmShare = 0.45f;
+// The torque curve: a parabola around peakTorqueRpm, never below kMinTorqueShare of the peak.
+constexpr float kTorqueFalloff = 0.35f;
+constexpr float kMinTorqueShare = 0.3f;
+// The drive fades out over this share of the top speed (at least kMinTaper m/s) below it.
+constexpr float kTopSpeedTaper = 0.08f;
+constexpr float kMinTaper = 0.5f;
+// The hold on a slope engages below this throttle and this speed (m/s).
+constexpr float kHoldMaxDrive = 0.05f;
+constexpr float kHoldMaxSpeed = 0.3f;
+constexpr float kMinWheelRadius = 0.05f;     // m
+constexpr float kDefaultWheelRadius = 0.35f; // m, for a car without wheels
 } // namespace
 
 void VehicleController::reflect(TypeBuilder<VehicleController>& t) {
@@ -137,14 +155,8 @@ void VehicleController::fixedUpdate() {
         rb = body_.get();
         if (!rb) return;
     }
-    Engine& e = engine();
-    const float dt = e.time().fixedDeltaTime;
-    const Transform& t = transform();
-    const glm::vec3 fwd = rb->rotation() * glm::vec3(0, 0, 1);
-    const glm::vec3 up = rb->rotation() * glm::vec3(0, 1, 0);
-    const glm::vec3 vel = rb->velocity();
-    speed_ = glm::dot(vel, fwd);
-    (void)t;
+    const float dt = engine().time().fixedDeltaTime;
+    speed_ = glm::dot(rb->velocity(), rb->rotation() * glm::vec3(0, 0, 1));
 
     if (pendingRepair_ || repairRequested_) {
         applyRepair();
@@ -152,31 +164,48 @@ void VehicleController::fixedUpdate() {
         return;
     }
 
-    // ---- inputs ---------------------------------------------------------------------
+    const Pedals in = readPedals();
+    runGearbox(in, dt);
+    float drive = in.throttle, brk = in.brake;
+    if (gear_ < 0 && !semiAutomatic_) std::swap(drive, brk); // automatic reverse: the brake pedal backs up
+    const float wheelTorque = driveTorque(drive);
+    turnSteering(in.steer, dt);
+    const bool allGrounded = driveWheels(drive, brk, in.hand, wheelTorque);
+    holdOnSlope(*rb, drive, brk, in.hand, allGrounded);
+
+    throttle_ = in.throttle;
+    brake_ = in.brake;
+    steer_ = in.steer;
+}
+
+VehicleController::Pedals VehicleController::readPedals() const {
     float kThrottle = 0.0f, kBrake = 0.0f, kSteer = 0.0f, kHand = 0.0f;
     if (keyboardInput && !computerDriven_) {
-        const Input& in = e.input();
+        const Input& in = engine().input();
         float v = in.getAxis("Vertical");
         kThrottle = std::max(0.0f, v);
         kBrake = std::max(0.0f, -v);
         kSteer = in.getAxis("Horizontal");
         kHand = in.getKey(Key::Space) ? 1.0f : 0.0f;
     }
-    float throttleIn = std::max(kThrottle, uiThrottle_);
-    float brakeIn = std::max(kBrake, uiBrake_);
-    float steerIn = std::abs(uiSteer_) > std::abs(kSteer) ? uiSteer_ : kSteer;
-    float hand = std::max(kHand, std::clamp(handbrakeInput_, 0.0f, 1.0f));
+    Pedals p;
+    p.throttle = std::max(kThrottle, uiThrottle_);
+    p.brake = std::max(kBrake, uiBrake_);
+    p.steer = std::abs(uiSteer_) > std::abs(kSteer) ? uiSteer_ : kSteer;
+    p.hand = std::max(kHand, std::clamp(handbrakeInput_, 0.0f, 1.0f));
     if (!controlEnabled_) {
-        throttleIn = 0.0f;
-        brakeIn = 1.0f; // no input reaches the car: it brakes to rest
-        steerIn = 0.0f;
+        p.throttle = 0.0f;
+        p.brake = 1.0f; // no input reaches the car: it brakes to rest
+        p.steer = 0.0f;
     }
-    if (!(std::isfinite(throttleIn) && std::isfinite(brakeIn) && std::isfinite(steerIn) && std::isfinite(hand))) {
-        throttleIn = steerIn = hand = 0.0f;
-        brakeIn = 1.0f;
+    if (!(std::isfinite(p.throttle) && std::isfinite(p.brake) && std::isfinite(p.steer) && std::isfinite(p.hand))) {
+        p.throttle = p.steer = p.hand = 0.0f;
+        p.brake = 1.0f;
     }
+    return p;
+}
 
-    // ---- gearbox --------------------------------------------------------------------
+void VehicleController::runGearbox(const Pedals& in, float dt) {
     if (shiftLeft_ > 0.0f) {
         shiftLeft_ -= dt;
         if (shiftLeft_ <= 0.0f) {
@@ -184,98 +213,112 @@ void VehicleController::fixedUpdate() {
             gear_ = targetGear_;
         }
     }
+    if (!semiAutomatic_ && !neutral_ && controlEnabled_) chooseDirection(in, dt);
+    shiftByEngineSpeed();
+}
+
+void VehicleController::chooseDirection(const Pedals& in, float dt) {
+    // Automatic: the pedals also choose the direction at a standstill.
     const bool standing = std::abs(speed_) < kStandstill;
-    if (!semiAutomatic_ && !neutral_ && controlEnabled_) {
-        // Automatic: the pedals also choose the direction at a standstill.
-        bool wantReverse = targetGear_ >= 0 && brakeIn > 0.1f && throttleIn < 0.1f;
-        bool wantForward = targetGear_ < 0 && throttleIn > 0.1f && brakeIn < 0.1f;
-        if (standing && (wantReverse || wantForward)) {
-            standstillBrake_ += dt;
-            if (standstillBrake_ >= reverseDelay) {
-                changeGear(wantReverse ? -1 : 0);
-                standstillBrake_ = 0.0f;
-            }
-        } else {
+    bool wantReverse = targetGear_ >= 0 && in.brake > kPedalPressed && in.throttle < kPedalPressed;
+    bool wantForward = targetGear_ < 0 && in.throttle > kPedalPressed && in.brake < kPedalPressed;
+    if (standing && (wantReverse || wantForward)) {
+        standstillBrake_ += dt;
+        if (standstillBrake_ >= reverseDelay) {
+            changeGear(wantReverse ? -1 : 0);
             standstillBrake_ = 0.0f;
         }
+    } else {
+        standstillBrake_ = 0.0f;
     }
-    float drive = throttleIn, brk = brakeIn;
-    if (gear_ < 0 && !semiAutomatic_) std::swap(drive, brk); // automatic reverse: the brake pedal backs up
+}
 
-    const float radius = [&] {
-        for (auto& w : wheels_)
-            if (w.wheel) return std::max(0.05f, w.wheel->radius);
-        return 0.35f;
-    }();
-    const float wheelRpm = std::abs(speed_) / (kTwoPi * radius) * 60.0f;
-    const int topGear = static_cast<int>(gearRatios.size()) - 1;
-    const float ratio = gear_ >= 0 ? (gear_ <= topGear && topGear >= 0 ? gearRatios[static_cast<std::size_t>(gear_)] : 1.0f)
-                                   : reverseRatio;
-    rpm_ = std::clamp(wheelRpm * ratio * finalDrive, idleRpm, maxRpm);
+void VehicleController::shiftByEngineSpeed() {
+    const float wheelRpm = std::abs(speed_) / (kTwoPi * wheelRadius()) * 60.0f;
+    rpm_ = std::clamp(wheelRpm * gearRatio() * finalDrive, idleRpm, maxRpm);
+    const int topGear = topGearIndex();
     if (!shifting() && gear_ >= 0 && targetGear_ >= 0 && !neutral_) {
-        if (rpm_ > 0.9f * maxRpm && gear_ < topGear) changeGear(gear_ + 1);
-        else if (gear_ > 0 && rpm_ < 0.45f * maxRpm) changeGear(gear_ - 1);
+        if (rpm_ > kUpshiftRpmShare * maxRpm && gear_ < topGear) changeGear(gear_ + 1);
+        else if (gear_ > 0 && rpm_ < kDownshiftRpmShare * maxRpm) changeGear(gear_ - 1);
     }
+}
 
-    // ---- engine ---------------------------------------------------------------------
+float VehicleController::driveTorque(float drive) const {
+    if (neutral_ || shifting() || drive <= 0.0f) return 0.0f;
     float x = (rpm_ - peakTorqueRpm) / std::max(1.0f, peakTorqueRpm);
-    float curve = std::clamp(1.0f - 0.35f * x * x, 0.3f, 1.0f);
-    float wheelTorque = 0.0f;
-    if (!neutral_ && !shifting() && drive > 0.0f) {
-        float dir = gear_ >= 0 ? 1.0f : -1.0f;
-        float cap = gear_ >= 0 ? topSpeed : reverseTopSpeed;
-        float along = speed_ * dir; // speed in the driven direction
-        float headroom = std::clamp((cap - along) / std::max(0.5f, cap * 0.08f), 0.0f, 1.0f);
-        if (rpm_ >= maxRpm && gear_ >= topGear) headroom = 0.0f;
-        wheelTorque = dir * drive * maxEngineTorque * curve * ratio * finalDrive * headroom;
-    }
-    int driven = 0;
-    for (auto& w : wheels_) {
-        bool d = driveType == DriveType::AllWheelDrive || (driveType == DriveType::FrontWheelDrive) == w.front;
-        if (d) ++driven;
-    }
-    if (driven == 0) driven = 1;
+    float curve = std::clamp(1.0f - kTorqueFalloff * x * x, kMinTorqueShare, 1.0f);
+    float dir = gear_ >= 0 ? 1.0f : -1.0f;
+    float cap = gear_ >= 0 ? topSpeed : reverseTopSpeed;
+    float along = speed_ * dir; // speed in the driven direction
+    // The drive fades out over the last stretch below the top speed.
+    float headroom = std::clamp((cap - along) / std::max(kMinTaper, cap * kTopSpeedTaper), 0.0f, 1.0f);
+    if (rpm_ >= maxRpm && gear_ >= topGearIndex()) headroom = 0.0f;
+    return dir * drive * maxEngineTorque * curve * gearRatio() * finalDrive * headroom;
+}
 
-    // ---- brakes and steering --------------------------------------------------------
+void VehicleController::turnSteering(float steerIn, float dt) {
     float maxAngle = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) *
                                          std::clamp(std::abs(speed_) / std::max(0.1f, steerFalloffSpeed), 0.0f, 1.0f);
     float targetAngle = steerIn * maxAngle;
     float stepAngle = steerSpeed * dt;
     steerAngle_ += std::clamp(targetAngle - steerAngle_, -stepAngle, stepAngle);
+}
+
+bool VehicleController::driveWheels(float drive, float brk, float hand, float wheelTorque) {
+    int driven = 0;
+    for (const Wheel& w : wheels_)
+        if (isDriven(w)) ++driven;
+    if (driven == 0) driven = 1;
 
     const float footBrake = brk * maxBrakeTorque;
-    const bool coasting = drive < 0.02f && brk < 0.02f;
+    const bool coasting = drive < kPedalIdle && brk < kPedalIdle;
     bool allGrounded = !wheels_.empty();
-    for (auto& w : wheels_) {
+    for (const Wheel& w : wheels_) {
         WheelCollider* wc = w.wheel.get();
         if (!wc) continue;
-        bool isDriven = driveType == DriveType::AllWheelDrive || (driveType == DriveType::FrontWheelDrive) == w.front;
         float brakeT = footBrake;
         if (!w.front) brakeT = std::max(brakeT, hand * handbrakeTorque);
         if (coasting && brakeT <= 0.0f) brakeT = rollingResistance;
-        float motor = isDriven && brakeT <= rollingResistance ? wheelTorque / static_cast<float>(driven) : 0.0f;
+        float motor = isDriven(w) && brakeT <= rollingResistance ? wheelTorque / static_cast<float>(driven) : 0.0f;
         if (motor != 0.0f) brakeT = 0.0f;
         wc->setMotorTorque(motor);
         wc->setBrakeTorque(brakeT);
         wc->setSteerAngle(w.front ? steerAngle_ : 0.0f);
         allGrounded = allGrounded && wc->isGrounded();
     }
+    return allGrounded;
+}
 
-    // ---- holding on a slope ---------------------------------------------------------
+void VehicleController::holdOnSlope(Rigidbody& rb, float drive, float brk, float hand, bool allGrounded) {
     // Brake impulses stop the wheels but the body would creep down a slope between
     // steps; at a standstill with the brakes on, gravity along the ground is cancelled.
-    const bool braked = brk > 0.1f || hand > 0.1f;
-    if (braked && drive < 0.05f && allGrounded && std::abs(speed_) < 0.3f) {
-        glm::vec3 g = Physics::gravity();
-        glm::vec3 along = g - glm::dot(g, up) * up;
-        rb->addForce(-along, ForceMode::Acceleration);
-        glm::vec3 slide = vel - glm::dot(vel, up) * up;
-        rb->setVelocity(vel - slide);
-    }
+    const bool braked = brk > kPedalPressed || hand > kPedalPressed;
+    if (!(braked && drive < kHoldMaxDrive && allGrounded && std::abs(speed_) < kHoldMaxSpeed)) return;
+    const glm::vec3 up = rb.rotation() * glm::vec3(0, 1, 0);
+    const glm::vec3 vel = rb.velocity();
+    glm::vec3 g = Physics::gravity();
+    glm::vec3 along = g - glm::dot(g, up) * up;
+    rb.addForce(-along, ForceMode::Acceleration);
+    glm::vec3 slide = vel - glm::dot(vel, up) * up;
+    rb.setVelocity(vel - slide);
+}
 
-    throttle_ = throttleIn;
-    brake_ = brakeIn;
-    steer_ = steerIn;
+bool VehicleController::isDriven(const Wheel& w) const {
+    return driveType == DriveType::AllWheelDrive || (driveType == DriveType::FrontWheelDrive) == w.front;
+}
+
+int VehicleController::topGearIndex() const { return static_cast<int>(gearRatios.size()) - 1; }
+
+float VehicleController::gearRatio() const {
+    const int topGear = topGearIndex();
+    if (gear_ < 0) return reverseRatio;
+    return gear_ <= topGear && topGear >= 0 ? gearRatios[static_cast<std::size_t>(gear_)] : 1.0f;
+}
+
+float VehicleController::wheelRadius() const {
+    for (const Wheel& w : wheels_)
+        if (w.wheel) return std::max(kMinWheelRadius, w.wheel->radius);
+    return kDefaultWheelRadius;
 }
 
 } // namespace eng

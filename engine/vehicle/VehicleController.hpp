@@ -140,6 +140,29 @@ private:
         bool front = false;
     };
     std::vector<Wheel> wheels_;
+
+    // ---- one physics step, in this order --------------------------------------------
+    struct Pedals {
+        float throttle = 0.0f, brake = 0.0f, steer = 0.0f, hand = 0.0f;
+    };
+    /// The keyboard merged with the on-screen controls, after the control flag.
+    Pedals readPedals() const;
+    /// Shift timing, the automatic's choice of direction, then up and down shifts by
+    /// engine speed (which it updates).
+    void runGearbox(const Pedals& in, float dt);
+    void chooseDirection(const Pedals& in, float dt);
+    void shiftByEngineSpeed();
+    /// N·m at the driven wheels together, capped near the top speed.
+    float driveTorque(float drive) const;
+    void turnSteering(float steerIn, float dt);
+    /// Motor, brake and steering for every wheel; true when all of them touch the ground.
+    bool driveWheels(float drive, float brk, float hand, float wheelTorque);
+    void holdOnSlope(Rigidbody& rb, float drive, float brk, float hand, bool allGrounded);
+
+    bool isDriven(const Wheel& w) const;
+    int topGearIndex() const;
+    float gearRatio() const; ///< of the gear in use
+    float wheelRadius() const;
 };
 
 } // namespace eng

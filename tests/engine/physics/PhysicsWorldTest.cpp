@@ -6,12 +6,14 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
+#include "engine/physics/WheelCollider.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -339,6 +341,81 @@ TEST_F(PhysicsWorldTest, SceneJsonBuildsBodiesCollidersAndJoints) {
     EXPECT_FLOAT_EQ(joint->angularYLimit(), 40.0f);
     // The box spot holds car and trailer, the capsule only the car.
     EXPECT_EQ(e.module<PhysicsWorld>()->stats().triggerPairs, 3u);
+}
+
+TEST_F(PhysicsWorldTest, RecordsStayInStepWithBulletOverASceneLife) {
+    // Runs a callback when entered: checks from inside a dispatch, with a removal pending.
+    struct OnEnter final : Component {
+        std::function<void()> fn;
+        void onTriggerEnter(Collider&) override { fn(); }
+    };
+    PhysicsWorld& world = *e.module<PhysicsWorld>();
+    auto inStep = [&](const char* when) { EXPECT_EQ(world.validate(), "") << when; };
+
+    staticBox("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    GameObject& car = ball("Car", {0, 0.6f, -4}, 800.0f, false);
+    GameObject& cargo = e.createObject("Cargo");
+    cargo.transform().setParent(&car.transform(), false);
+    cargo.transform().setLocalPosition({0, 0.6f, 0});
+    auto& cargoBox = cargo.addComponent<BoxCollider>();
+    GameObject& sensor = staticBox("Sensor", {0, 0, 0}, {1, 1, 1}, true);
+    sensor.transform().setParent(&car.transform(), false);
+    GameObject& wheel = e.createObject("Wheel");
+    wheel.transform().setParent(&car.transform(), false);
+    wheel.transform().setLocalPosition({0, 0, 1});
+    wheel.addComponent<WheelCollider>();
+    GameObject& trailer = ball("Trailer", {0, 0.6f, -7}, 200.0f, false);
+    auto& joint = trailer.addComponent<ConfigurableJoint>();
+    joint.setConnectedBody(car.getComponent<Rigidbody>());
+    joint.setAnchor({0, 0, 1.5f});
+    GameObject& gate = staticBox("Gate", {0, 0.5f, 0}, {6, 3, 1}, true);
+    auto& closer = gate.addComponent<OnEnter>();
+    closer.fn = [&] {
+        gate.getComponent<BoxCollider>()->setEnabled(false);
+        inStep("in a handler that took its trigger out");
+    };
+    GameObject& spot = staticBox("Spot", {0, 0.5f, 6}, {6, 3, 4}, true);
+    inStep("added, not built yet");
+    steps(2);
+    inStep("built");
+
+    car.getComponent<Rigidbody>()->setVelocity({0, 0, 5});
+    for (int i = 0; i < 200 && car.transform().position().z < 6.0f; ++i) steps(1); // through the gate, into the spot
+    ASSERT_GT(car.transform().position().z, 5.0f);
+    EXPECT_GT(world.stats().triggerPairs, 0u);
+    inStep("driven into the spot");
+
+    car.setLayer(8);
+    spot.setLayer(8);
+    inStep("layers changed, not stepped");
+    steps(1);
+    inStep("layers changed");
+
+    cargoBox.setSize({1, 1, 2});
+    trailer.getComponent<Rigidbody>()->setIsKinematic(true);
+    steps(1);
+    inStep("shape and kinematic changes");
+    cargoBox.setIsTrigger(true);
+    steps(2);
+    inStep("a solid collider of a body turned into a trigger");
+
+    car.getComponent<Rigidbody>()->setEnabled(false);
+    inStep("body removed, not stepped");
+    steps(1);
+    inStep("body removed: its colliders static");
+    car.getComponent<Rigidbody>()->setEnabled(true);
+    steps(1);
+    inStep("body back");
+
+    e.destroy(spot);
+    wheel.getComponent<WheelCollider>()->setEnabled(false);
+    joint.setEnabled(false);
+    steps(2);
+    inStep("trigger destroyed while entered, wheel and joint gone");
+
+    e.resetScene();
+    inStep("scene reset");
+    EXPECT_EQ(world.stats().bodies, 0u);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/vehicle/ChaseCamera.hpp"
 #include "engine/vehicle/ChaseCameraAutoFollow.hpp"
 #include "engine/vehicle/VehicleController.hpp"
+#include "support/TrailerYard.hpp"
 
 #include <gtest/gtest.h>
 
@@ -271,32 +272,16 @@ TEST_F(VehicleTest, ChaseCameraFollowsAndAutoFollowSwingsBehindUntilDisabled) {
 std::string driveAndDigest() {
     Engine e;
     registerEngineTypes(TypeRegistry::global());
-    e.content().addPrefab("TestCar", readJson(std::string(PARKADE_CONTENT_DIR) + "/prefabs/TestCar.json"));
     installPhysics(e, {});
-    e.resetScene();
-    GameObject& ground = e.createObject("Ground");
-    ground.transform().setPosition({0, -0.5f, 0});
-    ground.addComponent<BoxCollider>().setSize({400, 1, 400});
-    GameObject* car = e.instantiate("TestCar");
-    car->transform().setPosition({0, 0.1f, 0});
-    auto* vc = car->getComponent<VehicleController>();
-    vc->keyboardInput = false;
-    GameObject& trailer = e.createObject("Trailer");
-    trailer.transform().setPosition({0, 0.8f, -4.6f});
-    trailer.addComponent<BoxCollider>().setSize({1.8f, 1.0f, 2.4f});
-    trailer.addComponent<Rigidbody>().setMass(250);
-    auto& joint = trailer.addComponent<ConfigurableJoint>();
-    joint.setConnectedBody(car->getComponent<Rigidbody>());
-    joint.setAnchor({0, -0.2f, 1.9f});
-    joint.setAngularXMotion(JointMotion::Limited);
-    joint.setAngularYMotion(JointMotion::Limited);
-    joint.setAngularYLimit(70);
-    for (int i = 0; i < 20; ++i) {
-        GameObject& b = e.createObject("Box");
-        b.transform().setPosition({static_cast<float>(i % 5) * 1.5f - 3.0f, 0.5f, 15.0f + static_cast<float>(i / 5) * 1.5f});
-        b.addComponent<BoxCollider>();
-        b.addComponent<Rigidbody>().setMass(20);
-    }
+    test::TrailerYardSpec spec;
+    spec.boxes = 20; // four rows of five, one behind the other
+    spec.columns = 5;
+    spec.firstBox = {-3.0f, 0.5f, 15.0f};
+    spec.columnStep = {1.5f, 0, 0};
+    spec.rowStep = {0, 0, 1.5f};
+    spec.boxMass = 20;
+    spec.trailerYawLimit = 70;
+    VehicleController* vc = &test::buildTrailerYard(e, spec);
     for (int step = 0; step < 2000; ++step) {
         vc->setThrottleInput(step < 600 ? 1.0f : step < 900 ? 0.0f : 0.6f);
         vc->setBrakeInput(step >= 600 && step < 700 ? 1.0f : 0.0f);
