@@ -60,7 +60,7 @@ float readNumber(const Json& j, LoadContext& ctx) {
 void readColor(const Json& j, Color& out, LoadContext& ctx) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
-        auto hex = [&](std::size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
+        auto hex = [&](std::size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
         bool ok = !s.empty() && s[0] == '#' && (s.size() == 7 || s.size() == 9) &&
                   s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
         if (!ok) ctx.fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " + j.dump());

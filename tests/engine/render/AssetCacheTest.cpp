@@ -65,7 +65,7 @@ TEST(AssetCache, GivesBackWhatItStoredAndRefusesAnythingElse) {
     }
     // Only the finished file is left behind, never a temporary one.
     std::size_t files = 0;
-    for (const auto& e : fs::directory_iterator(dir.path)) files += e.path().extension() == ".tmp" ? 100 : 1;
+    for (const auto& e : fs::directory_iterator(dir.path)) files += e.path().extension() == ".tmp" ? 100u : 1u;
     EXPECT_LE(files, 1u);
 
     // Without a folder or a build stamp there is no cache: nothing is written or read.

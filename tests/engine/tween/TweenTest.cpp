@@ -64,8 +64,8 @@ TEST(TweenEase, KnownValues) {
     // The springy curves overshoot.
     float maxBack = 0, maxElastic = 0;
     for (int k = 1; k < 100; ++k) {
-        maxBack = std::max(maxBack, eng::ease(Ease::OutBack, k / 100.0f));
-        maxElastic = std::max(maxElastic, eng::ease(Ease::OutElastic, k / 100.0f));
+        maxBack = std::max(maxBack, eng::ease(Ease::OutBack, static_cast<float>(k) / 100.0f));
+        maxElastic = std::max(maxElastic, eng::ease(Ease::OutElastic, static_cast<float>(k) / 100.0f));
     }
     EXPECT_GT(maxBack, 1.05f);
     EXPECT_GT(maxElastic, 1.1f);

@@ -373,23 +373,23 @@ TEST_F(VideoRewardsTest, TheAdManagerCountsALaunchOnceAndOpensTheStorePages) {
         for (eng::GameObject* g : s->allObjects()) managers += g->getComponent<AdManager>() != nullptr;
     EXPECT_EQ(managers, 1);
 
-    AdManager& ads = *AdManager::Instance();
-    ads.RateUS();
-    ads.RateUS();
+    AdManager& manager = *AdManager::Instance();
+    manager.RateUS();
+    manager.RateUS();
     EXPECT_EQ(eng::prefs().getInt(AdManager::kRateClick), 1);
-    ads.MoreGames();
+    manager.MoreGames();
     ASSERT_EQ(eng::AddressOpener::opened().size(), 3u);
     EXPECT_EQ(eng::AddressOpener::opened()[0], "https://store.example/app?id=com.parkade.test");
     EXPECT_EQ(eng::AddressOpener::opened()[2], "https://store.example/maker");
 
     // An address that is refused is not recorded as a rating.
     eng::prefs().setInt(AdManager::kRateClick, 0);
-    ads.StorePagePrefix = "file:///etc/";
-    ads.RateUS();
+    manager.StorePagePrefix = "file:///etc/";
+    manager.RateUS();
     EXPECT_EQ(eng::prefs().getInt(AdManager::kRateClick), 0);
 
     EXPECT_TRUE(this->ads->bannerLoaded());
-    ads.Hidebanner();
+    manager.Hidebanner();
     EXPECT_FALSE(this->ads->bannerLoaded());
 }
 

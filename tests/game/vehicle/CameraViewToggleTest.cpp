@@ -24,13 +24,13 @@ protected:
         eng::GameObject& cam = e.scene().createObject("Main Camera", &rig.transform());
         cam.transform().setLocalPosition({0, 3, -8});
         cam.addComponent<eng::Camera>();
-        eng::GameObject& button = e.scene().createObject("ViewButton");
-        button.setActive(false);
-        this->button = &button.addComponent<eng::Button>();
-        eng::GameObject& label = e.scene().createObject("Label", &button.transform());
-        toggle = &button.addComponent<CameraViewToggle>();
+        eng::GameObject& view = e.scene().createObject("ViewButton");
+        view.setActive(false);
+        button = &view.addComponent<eng::Button>();
+        eng::GameObject& label = e.scene().createObject("Label", &view.transform());
+        toggle = &view.addComponent<CameraViewToggle>();
         toggle->mtext_label = &label.addComponent<eng::Text>();
-        button.setActive(true);
+        view.setActive(true);
         e.frame(0.02);
     }
     void pressC() {
