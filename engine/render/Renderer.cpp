@@ -90,21 +90,27 @@ struct GpuMesh {
     glm::vec3 halfExtent{0.5f};
 };
 
+// Whether a shader compiled or a program linked (`status`); when not, the driver's log goes
+// to *error after `what` and the object is deleted.
+template <class GetParam, class GetLog, class Delete>
+bool built(GLuint object, GLenum status, GetParam getParam, GetLog getLog, Delete deleteObject, const char* what,
+           std::string* error) {
+    GLint ok = 0;
+    getParam(object, status, &ok);
+    if (ok) return true;
+    char log[2048] = {};
+    getLog(object, sizeof log, nullptr, log);
+    if (error) *error = std::string(what) + log;
+    deleteObject(object);
+    return false;
+}
+
 GLuint compileShader(GLenum type, const std::string& src, std::string* error) {
     GLuint s = glCreateShader(type);
     const char* p = src.c_str();
     glShaderSource(s, 1, &p, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader compile failed: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    return built(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, "shader compile failed: ", error) ? s : 0;
 }
 
 bool isGles() {
@@ -128,16 +134,7 @@ GLuint linkProgram(const char* vs, const char* fs, std::string* error, const cha
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader link failed: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+    return built(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, "shader link failed: ", error) ? p : 0;
 }
 
 // `nearest`: one texel per pixel, for grainy noise where blending four shows nothing but
@@ -295,6 +292,19 @@ struct Renderer::Impl {
     }
 
     bool init(int w, int h, std::string* error) {
+        if (!buildMeshPrograms(error) || !buildUiPrograms(error)) return false;
+        makeMeshes();
+        // The textures, the font and the widgets' atlas are uploaded when first drawn, or in
+        // a spare moment after the first frames (see uploadReady), never before the first.
+        makeUiBuffer();
+        if (!makeTargets(w, h, error)) return false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (glGetError() == GL_NO_ERROR) return true;
+        if (error) *error = "GL error during setup";
+        return false;
+    }
+
+    bool buildMeshPrograms(std::string* error) {
         for (int faceted = 0; faceted < 2; ++faceted)
             for (int tex = 0; tex < 2; ++tex) {
                 MeshProgram* p = &meshPrograms[static_cast<std::size_t>(faceted)][static_cast<std::size_t>(tex)];
@@ -309,23 +319,31 @@ struct Renderer::Impl {
                 p->cameraPos = glGetUniformLocation(p->id, "uCameraPos");
                 p->unlit = glGetUniformLocation(p->id, "uUnlit");
             }
+        return true;
+    }
+
+    bool buildUiPrograms(std::string* error) {
         for (UiProgram* p : {&uiSprite, &uiText, &uiPlain}) {
             p->id = linkProgram(kUiVert, p == &uiText ? kTextFrag : p == &uiPlain ? kUiPlainFrag : kUiFrag, error);
             if (!p->id) return false;
             p->matrix = glGetUniformLocation(p->id, "uMatrix");
             p->atlas = glGetUniformLocation(p->id, "uAtlas");
         }
+        return true;
+    }
 
+    // Every shape at every detail level, sharing one buffer of per-instance data.
+    void makeMeshes() {
         glGenBuffers(1, &instanceVbo);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         instanceCapacity = 256;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
         for (int i = 0; i < static_cast<int>(PrimitiveType::Count); ++i)
             for (int detail = 0; detail < kMeshDetailLevels; ++detail) makeMesh(static_cast<PrimitiveType>(i), static_cast<MeshDetail>(detail));
+    }
 
-        // The textures, the font and the widgets' atlas are uploaded when first drawn, or in
-        // a spare moment after the first frames (see uploadReady), never before the first.
-
+    // The widget batch's vertex layout (UiVertex; its mode stays on the CPU).
+    void makeUiBuffer() {
         glGenVertexArrays(1, &uiVao);
         glBindVertexArray(uiVao);
         glGenBuffers(1, &uiVbo);
@@ -337,26 +355,25 @@ struct Renderer::Impl {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
         glBindVertexArray(0);
+    }
 
-        // The world goes straight into the framebuffer at full scale; below it, into a
-        // smaller target of its own that is scaled up under the widgets.
+    // The world goes straight into the framebuffer at full scale; below it, into a smaller
+    // target of its own that is scaled up under the widgets.
+    bool makeTargets(int w, int h, std::string* error) {
         const bool scaled = sceneW != w || sceneH != h;
         if (!makeTarget(fbo, colorTex, depthRb, w, h, !scaled, error)) return false;
-        if (scaled && !makeTarget(sceneFbo, sceneColorTex, sceneDepthRb, sceneW, sceneH, true, error)) return false;
-        if (!scaled) {
-            // Widgets never test depth: they go through a framebuffer without the depth
-            // buffer, which a software rasterizer takes cheaper paths for, and switching to
-            // it hands the world to the rasterizer's threads while the widgets are prepared.
-            glGenFramebuffers(1, &overlayFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                glDeleteFramebuffers(1, &overlayFbo);
-                overlayFbo = 0; // the widgets then share the world's framebuffer
-            }
+        if (scaled) return makeTarget(sceneFbo, sceneColorTex, sceneDepthRb, sceneW, sceneH, true, error);
+        // Widgets never test depth: they go through a framebuffer without the depth buffer,
+        // which a software rasterizer takes cheaper paths for, and switching to it hands the
+        // world to the rasterizer's threads while the widgets are prepared.
+        glGenFramebuffers(1, &overlayFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glDeleteFramebuffers(1, &overlayFbo);
+            overlayFbo = 0; // the widgets then share the world's framebuffer
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return glGetError() == GL_NO_ERROR || (error && (*error = "GL error during setup", false));
+        return true;
     }
 
     // ---- pictures, uploaded late ----------------------------------------------------
@@ -694,95 +711,118 @@ struct Renderer::Impl {
         }
     };
 
+    // Pieces of one sprite over one widget rect, in normalized coordinates of the rect (n)
+    // and of the sprite (u), both 0..1 with y up.
+    struct ImagePieces {
+        Impl& r;
+        const Sprite& sp;
+        RectMap map;
+        glm::vec4 color;
+        glm::vec2 uvMin, uvMax; // the sprite's corners in the shared atlas
+
+        glm::vec2 uvAt(glm::vec2 n) const { return {glm::mix(uvMin.x, uvMax.x, n.x), glm::mix(uvMax.y, uvMin.y, n.y)}; }
+        // n0 bottom-left, n1 top-right in rect space; u0/u1 the same corners' sprite space.
+        void textured(glm::vec2 n0, glm::vec2 n1, glm::vec2 u0, glm::vec2 u1) const {
+            glm::vec2 uvTL{glm::mix(uvMin.x, uvMax.x, u0.x), glm::mix(uvMax.y, uvMin.y, u1.y)};
+            glm::vec2 uvBR{glm::mix(uvMin.x, uvMax.x, u1.x), glm::mix(uvMax.y, uvMin.y, u0.y)};
+            r.quad({map({n0.x, n1.y}), map({n1.x, n1.y}), map({n1.x, n0.y}), map({n0.x, n0.y})}, uvTL, uvBR, color, kUiSprite);
+        }
+        // The same piece in the sprite's even colours, from the vertices alone; `top` and
+        // `bottom` are the sprite-space heights of the piece's edges within the centre.
+        void plain(glm::vec2 n0, glm::vec2 n1, float bottom, float top) const {
+            const glm::vec4 hi = color * glm::mix(sp.centreBottom, sp.centreTop, top);
+            const glm::vec4 lo = color * glm::mix(sp.centreBottom, sp.centreTop, bottom);
+            r.quad({map({n0.x, n1.y}), map({n1.x, n1.y}), map({n1.x, n0.y}), map({n0.x, n0.y})}, {0, 0}, {0, 0}, hi, kUiPlain, &lo);
+        }
+        // The whole sprite can come from vertex colours.
+        bool allPlain() const { return sp.plainCentre && sp.border == glm::vec4(0.0f); }
+    };
+
     void image(const Image& img, const RectTransform& rt) {
         glm::vec4 color = img.drawColor().vec();
         if (color.a <= 0.0f) return;
         const Sprite& sp = SpriteAtlas::instance().get(img.sprite);
         RectMap map{rt.localToScreen(), rt.localRectMin(), rt.size()};
-        if (img.preserveAspect && sp.height > 0 && map.size.x > 0.0f && map.size.y > 0.0f) {
-            float want = static_cast<float>(sp.width) / static_cast<float>(sp.height);
-            glm::vec2 s = map.size;
-            if (s.x / s.y > want) s.x = s.y * want;
-            else s.y = s.x / want;
-            map.min += (map.size - s) * 0.5f;
-            map.size = s;
-        }
-        const glm::vec2 uvMin = spriteUv(sp.uvMin), uvMax = spriteUv(sp.uvMax);
-        auto uvAt = [&](glm::vec2 n) { return glm::vec2(glm::mix(uvMin.x, uvMax.x, n.x), glm::mix(uvMax.y, uvMin.y, n.y)); };
-        auto sub = [&](glm::vec2 n0, glm::vec2 n1, glm::vec2 u0, glm::vec2 u1) {
-            // n0 bottom-left, n1 top-right in rect space; u0/u1 the same corners' sprite space.
-            glm::vec2 uvTL{glm::mix(uvMin.x, uvMax.x, u0.x), glm::mix(uvMax.y, uvMin.y, u1.y)};
-            glm::vec2 uvBR{glm::mix(uvMin.x, uvMax.x, u1.x), glm::mix(uvMax.y, uvMin.y, u0.y)};
-            quad({map({n0.x, n1.y}), map({n1.x, n1.y}), map({n1.x, n0.y}), map({n0.x, n0.y})}, uvTL, uvBR, color, kUiSprite);
-        };
-        // The same piece in the sprite's even colours, from the vertices alone; `top` and
-        // `bottom` are the sprite-space heights of the piece's edges within the centre.
-        auto plain = [&](glm::vec2 n0, glm::vec2 n1, float bottom, float top) {
-            const glm::vec4 hi = color * glm::mix(sp.centreBottom, sp.centreTop, top);
-            const glm::vec4 lo = color * glm::mix(sp.centreBottom, sp.centreTop, bottom);
-            quad({map({n0.x, n1.y}), map({n1.x, n1.y}), map({n1.x, n0.y}), map({n0.x, n0.y})}, {0, 0}, {0, 0}, hi, kUiPlain, &lo);
-        };
-        const bool allPlain = sp.plainCentre && sp.border == glm::vec4(0.0f);
-        const float fill = img.clampedFill();
+        if (img.preserveAspect) fitAspect(map, sp);
+        const ImagePieces pieces{*this, sp, map, color, spriteUv(sp.uvMin), spriteUv(sp.uvMax)};
         switch (img.type) {
-        case ImageType::Simple: {
-            if (allPlain) {
-                plain({0, 0}, {1, 1}, 0.0f, 1.0f);
-                break;
-            }
-            // Only the part of the sprite with anything drawn gets pixels, with a margin for
-            // what filtering and the smaller mip levels spread around it.
-            const glm::ivec4 ink = sp.inked;
-            if (ink.z <= ink.x || ink.w <= ink.y) break;
-            const float sw = static_cast<float>(sp.width), sh = static_cast<float>(sp.height);
-            const glm::vec2 onScreen{glm::length(map({1, 0}) - map({0, 0})), glm::length(map({0, 1}) - map({0, 0}))};
-            const float texelsPerPixel = std::max(sw / std::max(onScreen.x, 1e-3f), sh / std::max(onScreen.y, 1e-3f));
-            const float margin = 3.0f * std::max(texelsPerPixel, 1.0f) + 2.0f;
-            const glm::vec2 n0 = glm::clamp(glm::vec2((static_cast<float>(ink.x) - margin) / sw, 1.0f - (static_cast<float>(ink.w) + margin) / sh), 0.0f, 1.0f);
-            const glm::vec2 n1 = glm::clamp(glm::vec2((static_cast<float>(ink.z) + margin) / sw, 1.0f - (static_cast<float>(ink.y) - margin) / sh), 0.0f, 1.0f);
-            sub(n0, n1, n0, n1);
-            break;
-        }
-        case ImageType::Sliced: {
-            glm::vec4 b = sp.border; // left, bottom, right, top in sprite pixels
-            if (b == glm::vec4(0.0f) || map.size.x <= 0.0f || map.size.y <= 0.0f) {
-                sub({0, 0}, {1, 1}, {0, 0}, {1, 1});
-                break;
-            }
-            // Borders keep their size in canvas units, shrinking only when the rect is too small.
-            float k = std::min({1.0f, map.size.x / std::max(b.x + b.z, 1e-3f), map.size.y / std::max(b.y + b.w, 1e-3f)});
-            const float xs[4] = {0.0f, b.x * k / map.size.x, 1.0f - b.z * k / map.size.x, 1.0f};
-            const float ys[4] = {0.0f, b.y * k / map.size.y, 1.0f - b.w * k / map.size.y, 1.0f};
-            const float us[4] = {0.0f, b.x / static_cast<float>(sp.width), 1.0f - b.z / static_cast<float>(sp.width), 1.0f};
-            const float vs[4] = {0.0f, b.y / static_cast<float>(sp.height), 1.0f - b.w / static_cast<float>(sp.height), 1.0f};
-            for (int j = 0; j < 3; ++j)
-                for (int i = 0; i < 3; ++i) {
-                    if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-                    if (i == 1 && j == 1 && sp.plainCentre) plain({xs[1], ys[1]}, {xs[2], ys[2]}, 0.0f, 1.0f);
-                    else sub({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]});
-                }
-            break;
-        }
-        case ImageType::Filled: {
-            if (fill <= 0.0f) break;
-            if (img.fillMethod == FillMethod::Horizontal) {
-                float a = img.fillOrigin == 1 ? 1.0f - fill : 0.0f, b = img.fillOrigin == 1 ? 1.0f : fill;
-                if (allPlain) plain({a, 0}, {b, 1}, 0.0f, 1.0f);
-                else sub({a, 0}, {b, 1}, {a, 0}, {b, 1});
-            } else if (img.fillMethod == FillMethod::Vertical) {
-                float a = img.fillOrigin == 1 ? 1.0f - fill : 0.0f, b = img.fillOrigin == 1 ? 1.0f : fill;
-                if (allPlain) plain({0, a}, {1, b}, a, b);
-                else sub({0, a}, {1, b}, {0, a}, {1, b});
-            } else {
-                radial(map, uvAt, fill, img.fillOrigin, img.fillClockwise, color);
-            }
-            break;
-        }
+        case ImageType::Simple: simpleImage(pieces); break;
+        case ImageType::Sliced: slicedImage(pieces); break;
+        case ImageType::Filled: filledImage(pieces, img); break;
         }
     }
 
-    template <class UvAt>
-    void radial(const RectMap& map, UvAt&& uvAt, float fill, int origin, bool clockwise, glm::vec4 color) {
+    // Shrinks the rect about its centre to the sprite's aspect.
+    static void fitAspect(RectMap& map, const Sprite& sp) {
+        if (sp.height <= 0 || map.size.x <= 0.0f || map.size.y <= 0.0f) return;
+        float want = static_cast<float>(sp.width) / static_cast<float>(sp.height);
+        glm::vec2 s = map.size;
+        if (s.x / s.y > want) s.x = s.y * want;
+        else s.y = s.x / want;
+        map.min += (map.size - s) * 0.5f;
+        map.size = s;
+    }
+
+    static void simpleImage(const ImagePieces& p) {
+        if (p.allPlain()) {
+            p.plain({0, 0}, {1, 1}, 0.0f, 1.0f);
+            return;
+        }
+        // Only the part of the sprite with anything drawn gets pixels, with a margin for
+        // what filtering and the smaller mip levels spread around it.
+        const Sprite& sp = p.sp;
+        const glm::ivec4 ink = sp.inked;
+        if (ink.z <= ink.x || ink.w <= ink.y) return;
+        const float sw = static_cast<float>(sp.width), sh = static_cast<float>(sp.height);
+        const glm::vec2 onScreen{glm::length(p.map({1, 0}) - p.map({0, 0})), glm::length(p.map({0, 1}) - p.map({0, 0}))};
+        const float texelsPerPixel = std::max(sw / std::max(onScreen.x, 1e-3f), sh / std::max(onScreen.y, 1e-3f));
+        const float margin = 3.0f * std::max(texelsPerPixel, 1.0f) + 2.0f;
+        const glm::vec2 n0 = glm::clamp(glm::vec2((static_cast<float>(ink.x) - margin) / sw, 1.0f - (static_cast<float>(ink.w) + margin) / sh), 0.0f, 1.0f);
+        const glm::vec2 n1 = glm::clamp(glm::vec2((static_cast<float>(ink.z) + margin) / sw, 1.0f - (static_cast<float>(ink.y) - margin) / sh), 0.0f, 1.0f);
+        p.textured(n0, n1, n0, n1);
+    }
+
+    // Nine pieces: the corners keep their size, the edges and the centre stretch.
+    static void slicedImage(const ImagePieces& p) {
+        const Sprite& sp = p.sp;
+        const glm::vec2 size = p.map.size;
+        glm::vec4 b = sp.border; // left, bottom, right, top in sprite pixels
+        if (b == glm::vec4(0.0f) || size.x <= 0.0f || size.y <= 0.0f) {
+            p.textured({0, 0}, {1, 1}, {0, 0}, {1, 1});
+            return;
+        }
+        // Borders keep their size in canvas units, shrinking only when the rect is too small.
+        float k = std::min({1.0f, size.x / std::max(b.x + b.z, 1e-3f), size.y / std::max(b.y + b.w, 1e-3f)});
+        const float xs[4] = {0.0f, b.x * k / size.x, 1.0f - b.z * k / size.x, 1.0f};
+        const float ys[4] = {0.0f, b.y * k / size.y, 1.0f - b.w * k / size.y, 1.0f};
+        const float us[4] = {0.0f, b.x / static_cast<float>(sp.width), 1.0f - b.z / static_cast<float>(sp.width), 1.0f};
+        const float vs[4] = {0.0f, b.y / static_cast<float>(sp.height), 1.0f - b.w / static_cast<float>(sp.height), 1.0f};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+                if (i == 1 && j == 1 && sp.plainCentre) p.plain({xs[1], ys[1]}, {xs[2], ys[2]}, 0.0f, 1.0f);
+                else p.textured({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]});
+            }
+    }
+
+    void filledImage(const ImagePieces& p, const Image& img) {
+        const float fill = img.clampedFill();
+        if (fill <= 0.0f) return;
+        if (img.fillMethod == FillMethod::Horizontal) {
+            float a = img.fillOrigin == 1 ? 1.0f - fill : 0.0f, b = img.fillOrigin == 1 ? 1.0f : fill;
+            if (p.allPlain()) p.plain({a, 0}, {b, 1}, 0.0f, 1.0f);
+            else p.textured({a, 0}, {b, 1}, {a, 0}, {b, 1});
+        } else if (img.fillMethod == FillMethod::Vertical) {
+            float a = img.fillOrigin == 1 ? 1.0f - fill : 0.0f, b = img.fillOrigin == 1 ? 1.0f : fill;
+            if (p.allPlain()) p.plain({0, a}, {1, b}, a, b);
+            else p.textured({0, a}, {1, b}, {0, a}, {1, b});
+        } else {
+            radial(p, fill, img.fillOrigin, img.fillClockwise);
+        }
+    }
+
+    // A fan from the rect's centre, swept from the origin's side.
+    void radial(const ImagePieces& pieces, float fill, int origin, bool clockwise) {
         const float pi = glm::pi<float>();
         const float starts[4] = {-pi * 0.5f, 0.0f, pi * 0.5f, pi};
         const float a0 = starts[std::clamp(origin, 0, 3)];
@@ -802,10 +842,13 @@ struct Renderer::Impl {
             glm::vec2 d{std::cos(a), std::sin(a)};
             return glm::vec2(0.5f) + 0.5f * d / std::max(std::abs(d.x), std::abs(d.y));
         };
+        const RectMap& map = pieces.map;
+        const glm::vec4 color = pieces.color;
         const glm::vec2 c{0.5f};
         for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
             glm::vec2 p = rim(ts[i]), q = rim(ts[i + 1]);
-            tri({map(c), uvAt(c), color, kUiSprite}, {map(p), uvAt(p), color, kUiSprite}, {map(q), uvAt(q), color, kUiSprite});
+            tri({map(c), pieces.uvAt(c), color, kUiSprite}, {map(p), pieces.uvAt(p), color, kUiSprite},
+                {map(q), pieces.uvAt(q), color, kUiSprite});
         }
         ++stats->uiQuads;
     }

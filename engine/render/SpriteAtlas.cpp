@@ -144,8 +144,8 @@ private:
 
 struct Recipe {
     const char* name;
-    glm::vec4 border; // pixels of the 124-pixel sprite
-    std::function<void(Painter&)> paint;
+    void (*paint)(Painter&);
+    glm::vec4 border{0.0f}; // slicing borders, pixels of the 124-pixel sprite
 };
 
 // Letters for the gear selector, drawn with strokes.
@@ -207,60 +207,59 @@ float lockShape(vec2 p, float shackleLift) {
     return cut(unite(body, shackle), hole);
 }
 
-std::vector<Recipe> recipes() {
-    std::vector<Recipe> r;
-    auto add = [&](const char* name, std::function<void(Painter&)> f, vec4 border = vec4(0.0f)) { r.push_back({name, border, std::move(f)}); };
-
-    add("white", [](Painter& g) { g.fill([](vec2) { return -10.0f; }, kWhite); });
-    add("button", [](Painter& g) {
+// In atlas order, which the cache key follows; "white" comes first, as it is also what an
+// empty or unknown sprite name draws.
+const Recipe kRecipes[] = {
+    {"white", [](Painter& g) { g.fill([](vec2) { return -10.0f; }, kWhite); }},
+    {"button", [](Painter& g) {
         g.fill([](vec2 p) { return box(p, {0, -0.03f}, {0.96f, 0.93f}, 0.4f); }, rgb(0x000000, 0.3f));
         g.shade([](vec2 p) { return box(p, {0, 0.02f}, {0.94f, 0.92f}, 0.38f); },
                 [](vec2 p) { return glm::mix(rgb(0xe6e6e6), kWhite, std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f)); });
-    }, vec4(40.0f));
-    add("button_round", [](Painter& g) {
+    }, vec4(40.0f)},
+    {"button_round", [](Painter& g) {
         g.fill([](vec2 p) { return circle(p, {0, -0.03f}, 0.95f); }, rgb(0x000000, 0.3f));
         g.shade([](vec2 p) { return circle(p, {0, 0.02f}, 0.92f); },
                 [](vec2 p) { return glm::mix(rgb(0xe0e0e0), kWhite, std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f)); });
-    });
-    add("panel", [](Painter& g) {
+    }},
+    {"panel", [](Painter& g) {
         g.fill([](vec2 p) { return box(p, {0, 0}, {0.97f, 0.97f}, 0.3f); }, rgb(0x000000, 0.25f));
         g.fill([](vec2 p) { return box(p, {0, 0}, {0.93f, 0.93f}, 0.27f); }, kWhite);
-    }, vec4(32.0f));
-    add("panel_dark", [](Painter& g) {
+    }, vec4(32.0f)},
+    {"panel_dark", [](Painter& g) {
         g.fill([](vec2 p) { return box(p, {0, 0}, {0.97f, 0.97f}, 0.3f); }, rgb(0xffffff, 0.6f));
         g.fill([](vec2 p) { return box(p, {0, 0}, {0.92f, 0.92f}, 0.26f); }, kWhite);
-    }, vec4(32.0f));
-    add("bar", [](Painter& g) { g.fill([](vec2 p) { return box(p, {0, 0}, {0.95f, 0.6f}, 0.55f); }, kWhite); }, vec4(40.0f, 0.0f, 40.0f, 0.0f));
-    add("bar_bg", [](Painter& g) {
+    }, vec4(32.0f)},
+    {"bar", [](Painter& g) { g.fill([](vec2 p) { return box(p, {0, 0}, {0.95f, 0.6f}, 0.55f); }, kWhite); }, vec4(40.0f, 0.0f, 40.0f, 0.0f)},
+    {"bar_bg", [](Painter& g) {
         g.fill([](vec2 p) { return box(p, {0, 0}, {0.97f, 0.68f}, 0.62f); }, rgb(0x000000, 0.5f));
         g.fill([](vec2 p) { return box(p, {0, 0}, {0.9f, 0.58f}, 0.53f); }, rgb(0xffffff, 0.25f));
-    }, vec4(42.0f, 0.0f, 42.0f, 0.0f));
-    add("circle", [](Painter& g) { g.fill([](vec2 p) { return circle(p, {0, 0}, 0.97f); }, kWhite); });
-    add("ring", [](Painter& g) { g.fill([](vec2 p) { return ring(p, {0, 0}, 0.86f, 0.1f); }, kWhite); });
-    add("soft_circle", [](Painter& g) {
+    }, vec4(42.0f, 0.0f, 42.0f, 0.0f)},
+    {"circle", [](Painter& g) { g.fill([](vec2 p) { return circle(p, {0, 0}, 0.97f); }, kWhite); }},
+    {"ring", [](Painter& g) { g.fill([](vec2 p) { return ring(p, {0, 0}, 0.86f, 0.1f); }, kWhite); }},
+    {"soft_circle", [](Painter& g) {
         g.shade([](vec2 p) { return circle(p, {0, 0}, 0.98f); },
                 [](vec2 p) { float t = std::clamp(1.0f - glm::length(p), 0.0f, 1.0f); return vec4(1, 1, 1, t * t * (3.0f - 2.0f * t)); });
-    });
-    add("pause", [](Painter& g) { g.icon([](vec2 p) { return unite(box(p, {-0.28f, 0}, {0.13f, 0.55f}, 0.05f), box(p, {0.28f, 0}, {0.13f, 0.55f}, 0.05f)); }); });
-    add("play", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{-0.4f, 0.6f}, {0.6f, 0.0f}, {-0.4f, -0.6f}}) - 0.04f; }); });
-    add("home", [](Painter& g) {
+    }},
+    {"pause", [](Painter& g) { g.icon([](vec2 p) { return unite(box(p, {-0.28f, 0}, {0.13f, 0.55f}, 0.05f), box(p, {0.28f, 0}, {0.13f, 0.55f}, 0.05f)); }); }},
+    {"play", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{-0.4f, 0.6f}, {0.6f, 0.0f}, {-0.4f, -0.6f}}) - 0.04f; }); }},
+    {"home", [](Painter& g) {
         g.icon([](vec2 p) {
             float house = unite(polygon(p, {{0.0f, 0.7f}, {0.7f, 0.05f}, {-0.7f, 0.05f}}), box(p, {0, -0.3f}, {0.48f, 0.38f}));
             return cut(house, box(p, {0, -0.42f}, {0.14f, 0.27f}));
         });
-    });
-    add("retry", [](Painter& g) {
+    }},
+    {"retry", [](Painter& g) {
         g.icon([](vec2 p) {
             return unite(arc(p, {0, 0}, 0.5f, 0.11f, kPi * 0.6f, kPi * 2.25f),
                          polygon(p, {{-0.55f, 0.75f}, {-0.02f, 0.45f}, {-0.52f, 0.12f}}));
         });
-    });
-    add("next", [](Painter& g) {
+    }},
+    {"next", [](Painter& g) {
         g.icon([](vec2 p) { return unite(polygon(p, {{-0.65f, 0.5f}, {0.05f, 0.0f}, {-0.65f, -0.5f}}), polygon(p, {{-0.05f, 0.5f}, {0.65f, 0.0f}, {-0.05f, -0.5f}})); });
-    });
-    add("close", [](Painter& g) { g.icon([](vec2 p) { return unite(segment(p, {-0.45f, -0.45f}, {0.45f, 0.45f}, 0.12f), segment(p, {-0.45f, 0.45f}, {0.45f, -0.45f}, 0.12f)); }); });
-    add("check", [](Painter& g) { g.icon([](vec2 p) { return unite(segment(p, {-0.55f, 0.0f}, {-0.15f, -0.4f}, 0.12f), segment(p, {-0.15f, -0.4f}, {0.6f, 0.45f}, 0.12f)); }); });
-    add("settings", [](Painter& g) {
+    }},
+    {"close", [](Painter& g) { g.icon([](vec2 p) { return unite(segment(p, {-0.45f, -0.45f}, {0.45f, 0.45f}, 0.12f), segment(p, {-0.45f, 0.45f}, {0.45f, -0.45f}, 0.12f)); }); }},
+    {"check", [](Painter& g) { g.icon([](vec2 p) { return unite(segment(p, {-0.55f, 0.0f}, {-0.15f, -0.4f}, 0.12f), segment(p, {-0.15f, -0.4f}, {0.6f, 0.45f}, 0.12f)); }); }},
+    {"settings", [](Painter& g) {
         g.icon([](vec2 p) {
             float d = circle(p, {0, 0}, 0.5f);
             for (int i = 0; i < 8; ++i) {
@@ -270,60 +269,60 @@ std::vector<Recipe> recipes() {
             }
             return cut(d, circle(p, {0, 0}, 0.22f));
         });
-    });
-    add("share", [](Painter& g) {
+    }},
+    {"share", [](Painter& g) {
         g.icon([](vec2 p) {
             float d = unite(unite(circle(p, {0.45f, 0.5f}, 0.2f), circle(p, {-0.45f, 0.0f}, 0.2f)), circle(p, {0.45f, -0.5f}, 0.2f));
             return unite(d, unite(segment(p, {-0.45f, 0.0f}, {0.45f, 0.5f}, 0.07f), segment(p, {-0.45f, 0.0f}, {0.45f, -0.5f}, 0.07f)));
         });
-    });
-    add("rate", [](Painter& g) {
+    }},
+    {"rate", [](Painter& g) {
         g.icon([](vec2 p) {
             float d = unite(circle(p, {-0.3f, 0.2f}, 0.34f), circle(p, {0.3f, 0.2f}, 0.34f));
             return unite(d, polygon(p, {{-0.62f, 0.08f}, {0.62f, 0.08f}, {0.0f, -0.65f}}));
         }, rgb(0xff5a6e));
-    });
-    add("info", [](Painter& g) {
+    }},
+    {"info", [](Painter& g) {
         g.icon([](vec2 p) { return unite(ring(p, {0, 0}, 0.75f, 0.09f), unite(circle(p, {0, 0.35f}, 0.11f), box(p, {0, -0.2f}, {0.09f, 0.3f}, 0.03f))); });
-    });
-    add("cart", [](Painter& g) {
+    }},
+    {"cart", [](Painter& g) {
         g.icon([](vec2 p) {
             float basket = polygon(p, {{-0.6f, 0.45f}, {0.7f, 0.45f}, {0.5f, -0.15f}, {-0.45f, -0.15f}});
             float handle = segment(p, {-0.6f, 0.45f}, {-0.75f, 0.7f}, 0.06f);
             return unite(unite(basket, handle), unite(circle(p, {-0.35f, -0.45f}, 0.13f), circle(p, {0.35f, -0.45f}, 0.13f)));
         });
-    });
-    add("gift", [](Painter& g) {
+    }},
+    {"gift", [](Painter& g) {
         g.icon([](vec2 p) { return unite(box(p, {0, -0.25f}, {0.55f, 0.4f}, 0.04f), box(p, {0, 0.25f}, {0.65f, 0.13f}, 0.04f)); }, rgb(0xe74c3c));
         g.fill([](vec2 p) { return unite(box(p, {0, -0.1f}, {0.1f, 0.6f}), unite(circle(p, {-0.2f, 0.5f}, 0.14f), circle(p, {0.2f, 0.5f}, 0.14f))); }, rgb(0xf1c40f));
-    });
-    add("more", [](Painter& g) { g.icon([](vec2 p) { return unite(unite(circle(p, {-0.5f, 0}, 0.15f), circle(p, {0, 0}, 0.15f)), circle(p, {0.5f, 0}, 0.15f)); }); });
-    add("gear_d", [](Painter& g) { gear(g, 'D'); });
-    add("gear_p", [](Painter& g) { gear(g, 'P'); });
-    add("gear_r", [](Painter& g) { gear(g, 'R'); });
-    add("gear_n", [](Painter& g) { gear(g, 'N'); });
-    add("pedal_gas", [](Painter& g) {
+    }},
+    {"more", [](Painter& g) { g.icon([](vec2 p) { return unite(unite(circle(p, {-0.5f, 0}, 0.15f), circle(p, {0, 0}, 0.15f)), circle(p, {0.5f, 0}, 0.15f)); }); }},
+    {"gear_d", [](Painter& g) { gear(g, 'D'); }},
+    {"gear_p", [](Painter& g) { gear(g, 'P'); }},
+    {"gear_r", [](Painter& g) { gear(g, 'R'); }},
+    {"gear_n", [](Painter& g) { gear(g, 'N'); }},
+    {"pedal_gas", [](Painter& g) {
         g.fill([](vec2 p) { return box(p, {0, 0}, {0.42f, 0.92f}, 0.18f); }, rgb(0x15171a, 0.9f));
         g.fill([](vec2 p) { return box(p, {0, 0}, {0.36f, 0.86f}, 0.14f); }, rgb(0x5b6068));
         for (int i = 0; i < 5; ++i) {
             float y = -0.6f + 0.3f * static_cast<float>(i);
             g.fill([y](vec2 p) { return box(p, {0, y}, {0.26f, 0.05f}, 0.04f); }, rgb(0x2b2f35));
         }
-    });
-    add("pedal_brake", [](Painter& g) {
+    }},
+    {"pedal_brake", [](Painter& g) {
         g.fill([](vec2 p) { return box(p, {0, 0}, {0.9f, 0.62f}, 0.18f); }, rgb(0x15171a, 0.9f));
         g.fill([](vec2 p) { return box(p, {0, 0}, {0.84f, 0.56f}, 0.14f); }, rgb(0x5b6068));
         for (int i = 0; i < 4; ++i) {
             float y = -0.36f + 0.24f * static_cast<float>(i);
             g.fill([y](vec2 p) { return box(p, {0, y}, {0.7f, 0.05f}, 0.04f); }, rgb(0x2b2f35));
         }
-    });
-    add("handbrake", [](Painter& g) {
+    }},
+    {"handbrake", [](Painter& g) {
         g.fill([](vec2 p) { return circle(p, {0, 0}, 0.92f); }, rgb(0x202428, 0.85f));
         g.fill([](vec2 p) { return unite(ring(p, {0, 0}, 0.52f, 0.07f), unite(arc(p, {0, 0}, 0.74f, 0.06f, -kPi * 0.3f, kPi * 0.3f), arc(p, {0, 0}, 0.74f, 0.06f, kPi * 0.7f, kPi * 1.3f))); }, rgb(0xff4d3d));
         g.fill([](vec2 p) { return letter('P', p * 2.2f + vec2(0.05f, 0.0f)) / 2.2f; }, rgb(0xff4d3d));
-    });
-    add("steering_wheel", [](Painter& g) {
+    }},
+    {"steering_wheel", [](Painter& g) {
         g.fill([](vec2 p) { return ring(p, {0, 0}, 0.8f, 0.16f); }, rgb(0x000000, 0.45f));
         g.fill([](vec2 p) {
             float d = ring(p, {0, 0}, 0.8f, 0.12f);
@@ -333,37 +332,37 @@ std::vector<Recipe> recipes() {
             return unite(d, segment(p, {0, 0}, {0, -0.75f}, 0.08f));
         }, kWhite);
         g.fill([](vec2 p) { return box(p, {0, 0.8f}, {0.05f, 0.1f}, 0.02f); }, rgb(0xff4d3d));
-    });
-    add("controls_switch", [](Painter& g) {
+    }},
+    {"controls_switch", [](Painter& g) {
         g.icon([](vec2 p) {
             float a = unite(segment(p, {-0.55f, 0.25f}, {0.35f, 0.25f}, 0.08f), polygon(p, {{0.3f, 0.5f}, {0.7f, 0.25f}, {0.3f, 0.0f}}));
             float b = unite(segment(p, {0.55f, -0.3f}, {-0.35f, -0.3f}, 0.08f), polygon(p, {{-0.3f, -0.05f}, {-0.7f, -0.3f}, {-0.3f, -0.55f}}));
             return unite(a, b);
         });
-    });
-    add("arrow_left", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{0.45f, 0.7f}, {0.45f, -0.7f}, {-0.6f, 0.0f}}) - 0.06f; }); });
-    add("arrow_right", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{-0.45f, 0.7f}, {0.6f, 0.0f}, {-0.45f, -0.7f}}) - 0.06f; }); });
-    add("arrow_up", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{-0.7f, -0.45f}, {0.7f, -0.45f}, {0.0f, 0.6f}}) - 0.06f; }); });
-    add("arrow_down", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{-0.7f, 0.45f}, {0.0f, -0.6f}, {0.7f, 0.45f}}) - 0.06f; }); });
-    add("coin", [](Painter& g) { coinAt(g, {0, 0}, 0.92f); });
-    add("coins", [](Painter& g) {
+    }},
+    {"arrow_left", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{0.45f, 0.7f}, {0.45f, -0.7f}, {-0.6f, 0.0f}}) - 0.06f; }); }},
+    {"arrow_right", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{-0.45f, 0.7f}, {0.6f, 0.0f}, {-0.45f, -0.7f}}) - 0.06f; }); }},
+    {"arrow_up", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{-0.7f, -0.45f}, {0.7f, -0.45f}, {0.0f, 0.6f}}) - 0.06f; }); }},
+    {"arrow_down", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{-0.7f, 0.45f}, {0.0f, -0.6f}, {0.7f, 0.45f}}) - 0.06f; }); }},
+    {"coin", [](Painter& g) { coinAt(g, {0, 0}, 0.92f); }},
+    {"coins", [](Painter& g) {
         coinAt(g, {-0.38f, -0.35f}, 0.5f);
         coinAt(g, {0.38f, -0.35f}, 0.5f);
         coinAt(g, {0.0f, 0.35f}, 0.5f);
-    });
-    add("medal_bronze", [](Painter& g) { medal(g, 0xcd7f32, 0x8c5523); });
-    add("medal_silver", [](Painter& g) { medal(g, 0xc8ccd2, 0x80868f); });
-    add("medal_gold", [](Painter& g) { medal(g, 0xffcc33, 0xb8860b); });
-    add("star", [](Painter& g) {
+    }},
+    {"medal_bronze", [](Painter& g) { medal(g, 0xcd7f32, 0x8c5523); }},
+    {"medal_silver", [](Painter& g) { medal(g, 0xc8ccd2, 0x80868f); }},
+    {"medal_gold", [](Painter& g) { medal(g, 0xffcc33, 0xb8860b); }},
+    {"star", [](Painter& g) {
         g.fill([](vec2 p) { return polygon(p, starPoints({0, -0.05f}, 0.98f, 0.42f)) - 0.02f; }, rgb(0xc77800));
         g.shade([](vec2 p) { return polygon(p, starPoints({0, -0.05f}, 0.86f, 0.36f)); },
                 [](vec2 p) { return glm::mix(rgb(0xffb300), rgb(0xffe57a), std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f)); });
-    });
-    add("star_empty", [](Painter& g) {
+    }},
+    {"star_empty", [](Painter& g) {
         g.fill([](vec2 p) { return polygon(p, starPoints({0, -0.05f}, 0.98f, 0.42f)) - 0.02f; }, rgb(0x3c3f44, 0.9f));
         g.fill([](vec2 p) { return polygon(p, starPoints({0, -0.05f}, 0.86f, 0.36f)); }, rgb(0x8a8f96));
-    });
-    add("finger", [](Painter& g) {
+    }},
+    {"finger", [](Painter& g) {
         g.icon([](vec2 p) {
             float d = box(p, {0.05f, -0.35f}, {0.38f, 0.38f}, 0.16f);              // palm
             d = unite(d, box(p, {-0.13f, 0.3f}, {0.12f, 0.5f}, 0.12f));            // index finger
@@ -371,22 +370,22 @@ std::vector<Recipe> recipes() {
             d = unite(d, box(p, {0.35f, -0.06f}, {0.1f, 0.14f}, 0.1f));
             return unite(d, segment(p, {-0.33f, -0.25f}, {-0.5f, 0.0f}, 0.1f));    // thumb
         });
-    });
-    add("lock", [](Painter& g) { g.icon([](vec2 p) { return lockShape(p, 0.0f); }); });
-    add("unlock", [](Painter& g) { g.icon([](vec2 p) { return lockShape(p, 0.2f); }); });
-    add("sound_on", [](Painter& g) {
+    }},
+    {"lock", [](Painter& g) { g.icon([](vec2 p) { return lockShape(p, 0.0f); }); }},
+    {"unlock", [](Painter& g) { g.icon([](vec2 p) { return lockShape(p, 0.2f); }); }},
+    {"sound_on", [](Painter& g) {
         g.icon([](vec2 p) { return unite(speaker(p), unite(arc(p, {-0.05f, 0}, 0.3f, 0.06f, -0.9f, 0.9f), arc(p, {-0.05f, 0}, 0.55f, 0.06f, -0.9f, 0.9f))); });
-    });
-    add("sound_off", [](Painter& g) {
+    }},
+    {"sound_off", [](Painter& g) {
         g.icon([](vec2 p) { return unite(speaker(p), unite(segment(p, {0.15f, 0.25f}, {0.65f, -0.25f}, 0.07f), segment(p, {0.15f, -0.25f}, {0.65f, 0.25f}, 0.07f))); });
-    });
-    add("music_on", [](Painter& g) { g.icon(note); });
-    add("music_off", [](Painter& g) { g.icon([](vec2 p) { return unite(note(p), segment(p, {-0.7f, -0.7f}, {0.7f, 0.75f}, 0.07f)); }); });
-    add("video_camera", [](Painter& g) {
+    }},
+    {"music_on", [](Painter& g) { g.icon(note); }},
+    {"music_off", [](Painter& g) { g.icon([](vec2 p) { return unite(note(p), segment(p, {-0.7f, -0.7f}, {0.7f, 0.75f}, 0.07f)); }); }},
+    {"video_camera", [](Painter& g) {
         g.icon([](vec2 p) { return unite(box(p, {-0.15f, 0}, {0.5f, 0.36f}, 0.1f), polygon(p, {{0.3f, 0.0f}, {0.8f, 0.35f}, {0.8f, -0.35f}})); });
         g.fill([](vec2 p) { return polygon(p, {{-0.35f, 0.18f}, {0.05f, 0.0f}, {-0.35f, -0.18f}}); }, rgb(0xe74c3c));
-    });
-    add("car", [](Painter& g) {
+    }},
+    {"car", [](Painter& g) {
         g.icon([](vec2 p) {
             float body = box(p, {0, -0.12f}, {0.85f, 0.2f}, 0.12f);
             float cabin = polygon(p, {{-0.45f, 0.05f}, {-0.25f, 0.42f}, {0.3f, 0.42f}, {0.55f, 0.05f}});
@@ -394,27 +393,26 @@ std::vector<Recipe> recipes() {
             d = cut(d, unite(circle(p, {-0.5f, -0.32f}, 0.24f), circle(p, {0.5f, -0.32f}, 0.24f)));
             return unite(d, unite(circle(p, {-0.5f, -0.32f}, 0.17f), circle(p, {0.5f, -0.32f}, 0.17f)));
         });
-    });
-    add("timer", [](Painter& g) {
+    }},
+    {"timer", [](Painter& g) {
         g.icon([](vec2 p) {
             float d = ring(p, {0, -0.1f}, 0.6f, 0.09f);
             d = unite(d, box(p, {0, 0.66f}, {0.16f, 0.07f}, 0.03f));
             d = unite(d, segment(p, {0, -0.1f}, {0.0f, 0.28f}, 0.07f));
             return unite(d, segment(p, {0, -0.1f}, {0.25f, -0.2f}, 0.07f));
         });
-    });
-    add("flag", [](Painter& g) {
+    }},
+    {"flag", [](Painter& g) {
         g.icon([](vec2 p) { return unite(segment(p, {-0.6f, -0.85f}, {-0.6f, 0.8f}, 0.06f), box(p, {0.05f, 0.4f}, {0.6f, 0.38f})); });
         g.shade([](vec2 p) { return box(p, {0.05f, 0.4f}, {0.6f, 0.38f}); }, [](vec2 p) {
             int cx = static_cast<int>(std::floor((p.x + 0.55f) / 0.2f)), cy = static_cast<int>(std::floor((p.y - 0.02f) / 0.19f));
             return ((cx + cy) % 2 == 0) ? rgb(0x111111) : kWhite;
         });
-    });
-    add("gradient", [](Painter& g) {
+    }},
+    {"gradient", [](Painter& g) {
         g.shade([](vec2) { return -10.0f; }, [](vec2 p) { return vec4(1, 1, 1, std::clamp(0.5f - p.y * 0.5f, 0.0f, 1.0f)); });
-    });
-    return r;
-}
+    }},
+};
 
 vec4 texelAt(const ImageRGBA& img, int x, int y) {
     const std::uint8_t* p = img.at(x, y);
@@ -460,6 +458,23 @@ void measure(const ImageRGBA& img, Sprite& s) {
     s.centreBottom = glm::clamp(rows.back() + step * 0.5f, 0.0f, 1.0f);
 }
 
+void paint(ImageRGBA& img, const Recipe& r, const Sprite& s) {
+    Painter painter(img, s.x, s.y, s.width, s.height);
+    r.paint(painter);
+    if (s.name == "white") {
+        // Fill the padding too, so filtering at the sprite's edge stays white.
+        Painter whole(img, s.x - kPad, s.y - kPad, kCell, kCell);
+        whole.fill([](vec2) { return -10.0f; }, kWhite);
+    }
+}
+
+// The cache holds the picture; what is measured from it is measured again.
+std::uint32_t cacheKey() {
+    std::uint32_t key = crc32Of(std::array<int, 4>{kAtlas, kCell, kPad, static_cast<int>(std::size(kRecipes))}.data(), 4 * sizeof(int));
+    for (const Recipe& r : kRecipes) key = crc32Of(r.name, std::strlen(r.name) + 1, key);
+    return key;
+}
+
 } // namespace
 
 SpriteAtlas::SpriteAtlas() {
@@ -473,56 +488,13 @@ SpriteAtlas::SpriteAtlas(const AssetCache* cache, LogNotes& notes) { build(cache
 // several threads; the picture is the same whatever the threads did.
 void SpriteAtlas::build(const AssetCache* cache, LogNotes& notes) {
     const auto started = std::chrono::steady_clock::now();
-    const std::vector<Recipe> recs = recipes();
-    const int perRow = kAtlas / kCell;
-    const float texel = 1.0f / static_cast<float>(kAtlas);
-    sprites_.clear();
-    for (std::size_t i = 0; i < recs.size(); ++i) {
-        const int cx = (static_cast<int>(i) % perRow) * kCell, cy = (static_cast<int>(i) / perRow) * kCell;
-        Sprite s;
-        s.name = recs[i].name;
-        s.x = cx + kPad;
-        s.y = cy + kPad;
-        s.width = kCell - 2 * kPad;
-        s.height = kCell - 2 * kPad;
-        s.border = recs[i].border;
-        s.uvMin = {static_cast<float>(s.x) * texel, static_cast<float>(s.y) * texel};
-        s.uvMax = {static_cast<float>(s.x + s.width) * texel, static_cast<float>(s.y + s.height) * texel};
-        sprites_.push_back(std::move(s));
-    }
-
-    // The cache holds the picture; what is measured from it is measured again.
-    std::uint32_t key = crc32Of(std::array<int, 4>{kAtlas, kCell, kPad, static_cast<int>(recs.size())}.data(), 4 * sizeof(int));
-    for (const Recipe& r : recs) key = crc32Of(r.name, std::strlen(r.name) + 1, key);
-    const std::size_t bytes = static_cast<std::size_t>(kAtlas) * kAtlas * 4;
-    bool cached = false;
-    if (cache) {
-        std::vector<std::uint8_t> blob;
-        std::string why;
-        const AssetCache::Result r = cache->load("sprites", key, blob, &why);
-        if (r == AssetCache::Result::Hit && blob.size() == bytes) {
-            image_.width = image_.height = kAtlas;
-            image_.pixels = std::move(blob);
-            cached = true;
-        } else {
-            if (r == AssetCache::Result::Hit) why = "it holds a picture of another size";
-            if (!why.empty())
-                notes.emplace_back(r == AssetCache::Result::Stale ? LogLevel::Info : LogLevel::Warning,
-                                   fmt::format("sprites: cache file {} not used ({}); painting again", cache->fileOf("sprites").string(), why));
-        }
-    }
+    layOut();
+    const std::uint32_t key = cacheKey();
+    const bool cached = readCache(cache, key, notes);
     if (!cached) image_.resize(kAtlas, kAtlas);
-    parallelFor(recs.size(), [&](std::size_t i) {
+    parallelFor(sprites_.size(), [&](std::size_t i) {
         Sprite& s = sprites_[i];
-        if (!cached) {
-            Painter painter(image_, s.x, s.y, s.width, s.height);
-            recs[i].paint(painter);
-            if (s.name == "white") {
-                // Fill the padding too, so filtering at the sprite's edge stays white.
-                Painter whole(image_, s.x - kPad, s.y - kPad, kCell, kCell);
-                whole.fill([](vec2) { return -10.0f; }, kWhite);
-            }
-        }
+        if (!cached) paint(image_, kRecipes[i], s);
         measure(image_, s);
     });
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -535,6 +507,44 @@ void SpriteAtlas::build(const AssetCache* cache, LogNotes& notes) {
         notes.emplace_back(LogLevel::Warning, fmt::format("sprites: atlas not cached: {}", why));
     notes.emplace_back(LogLevel::Info, fmt::format("sprites: {} painted in {:.1f} ms{}", sprites_.size(), ms,
                                                    cache && cache->enabled() && why.empty() ? " and cached" : ""));
+}
+
+// One cell per recipe, row by row, each sprite inset by the padding.
+void SpriteAtlas::layOut() {
+    const int perRow = kAtlas / kCell;
+    const float texel = 1.0f / static_cast<float>(kAtlas);
+    sprites_.clear();
+    for (std::size_t i = 0; i < std::size(kRecipes); ++i) {
+        const int cx = (static_cast<int>(i) % perRow) * kCell, cy = (static_cast<int>(i) / perRow) * kCell;
+        Sprite s;
+        s.name = kRecipes[i].name;
+        s.x = cx + kPad;
+        s.y = cy + kPad;
+        s.width = kCell - 2 * kPad;
+        s.height = kCell - 2 * kPad;
+        s.border = kRecipes[i].border;
+        s.uvMin = {static_cast<float>(s.x) * texel, static_cast<float>(s.y) * texel};
+        s.uvMax = {static_cast<float>(s.x + s.width) * texel, static_cast<float>(s.y + s.height) * texel};
+        sprites_.push_back(std::move(s));
+    }
+}
+
+bool SpriteAtlas::readCache(const AssetCache* cache, std::uint32_t key, LogNotes& notes) {
+    if (!cache) return false;
+    const std::size_t bytes = static_cast<std::size_t>(kAtlas) * kAtlas * 4;
+    std::vector<std::uint8_t> blob;
+    std::string why;
+    const AssetCache::Result r = cache->load("sprites", key, blob, &why);
+    if (r == AssetCache::Result::Hit && blob.size() == bytes) {
+        image_.width = image_.height = kAtlas;
+        image_.pixels = std::move(blob);
+        return true;
+    }
+    if (r == AssetCache::Result::Hit) why = "it holds a picture of another size";
+    if (!why.empty())
+        notes.emplace_back(r == AssetCache::Result::Stale ? LogLevel::Info : LogLevel::Warning,
+                           fmt::format("sprites: cache file {} not used ({}); painting again", cache->fileOf("sprites").string(), why));
+    return false;
 }
 
 const Sprite* SpriteAtlas::find(std::string_view name) const {

@@ -89,6 +89,10 @@ public:
 
 private:
     void build(const AssetCache* cache, LogNotes& notes);
+    void layOut();
+    /// Takes the picture from `cache` when it holds this atlas's; false (and why, in
+    /// `notes`) when not.
+    bool readCache(const AssetCache* cache, std::uint32_t key, LogNotes& notes);
 
     ImageRGBA image_;
     std::vector<Sprite> sprites_;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace eng {
 
@@ -70,41 +72,132 @@ void Engine::registerCoreTypes() {
 
 // ---- hook lists -------------------------------------------------------------------------
 
-void Engine::registerHooks(Component& c) {
-    for (int k = 0; k < 4; ++k) {
-        if (!(c.hooks_ & (1u << k)) || c.hookSlot_[k] >= 0) continue;
-        c.hookSlot_[k] = static_cast<int>(hookLists_[k].size());
-        hookLists_[k].push_back(&c);
+namespace {
+constexpr auto kHookLists = [] {
+    std::array<HookList, kHookListCount> all{};
+    for (std::size_t k = 0; k < kHookListCount; ++k) all[k] = static_cast<HookList>(k);
+    return all;
+}();
+
+const char* nameOf(HookList list) {
+    switch (list) {
+    case HookList::Update: return "update";
+    case HookList::FixedUpdate: return "fixed-update";
+    case HookList::LateUpdate: return "late-update";
+    case HookList::Gui: return "gui";
+    case HookList::Count: break;
     }
+    return "?";
+}
+} // namespace
+
+void Engine::registerHooks(Component& c) {
+    for (HookList list : kHookLists) {
+        int& slot = c.hookSlot(list);
+        if (!(c.hooks_ & hookBit(list)) || slot >= 0) continue;
+        auto& entries = hookList(list);
+        slot = static_cast<int>(entries.size());
+        entries.push_back(&c);
+    }
+    checkHookLists(&c);
 }
 
 void Engine::unregisterHooks(Component& c) {
-    for (int k = 0; k < 4; ++k) {
-        int slot = c.hookSlot_[k];
+    for (HookList list : kHookLists) {
+        int& slot = c.hookSlot(list);
         if (slot < 0) continue;
-        auto& list = hookLists_[k];
-        if (static_cast<std::size_t>(slot) < list.size() && list[static_cast<std::size_t>(slot)] == &c)
-            list[static_cast<std::size_t>(slot)] = nullptr;
-        c.hookSlot_[k] = -1;
-        hookListsDirty_[k] = true;
+        auto& entries = hookList(list);
+        if (static_cast<std::size_t>(slot) < entries.size() && entries[static_cast<std::size_t>(slot)] == &c)
+            entries[static_cast<std::size_t>(slot)] = nullptr;
+        slot = -1;
+        hookListsDirty_[hookIndex(list)] = true;
     }
+    checkHookLists(&c);
 }
 
 void Engine::scheduleStart(Component& c) { startQueue_.push_back(c.id()); }
 
-void Engine::runHookList(int k) {
-    auto& list = hookLists_[k];
-    const std::size_t n = list.size();
+void Engine::runHookList(HookList list) {
+    switch (list) {
+    case HookList::Update: runEach(list, [](Component& c) { c.update(); }); break;
+    case HookList::FixedUpdate: runEach(list, [](Component& c) { c.fixedUpdate(); }); break;
+    case HookList::LateUpdate: runEach(list, [](Component& c) { c.lateUpdate(); }); break;
+    case HookList::Gui: runEach(list, [](Component& c) { c.onGui(); }); break;
+    case HookList::Count: break;
+    }
+}
+
+// By index up to the size at the start: a hook may add components (they run from the next
+// pass) or remove them (their entries turn null).
+template <class Hook> void Engine::runEach(HookList list, Hook hook) {
+    auto& entries = hookList(list);
+    const std::size_t n = entries.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
+        Component* c = entries[i];
         if (!c || !c->started_) continue;
-        switch (k) {
-        case 0: c->update(); break;
-        case 1: c->fixedUpdate(); break;
-        case 2: c->lateUpdate(); break;
-        case 3: c->onGui(); break;
+        hook(*c);
+    }
+}
+
+// Unregistering leaves a gap (a hook may be iterating the list); the gaps close here, at the
+// end of the frame, and every moved component learns its new slot.
+void Engine::compactHookLists() {
+    for (HookList list : kHookLists) {
+        if (!hookListsDirty_[hookIndex(list)]) continue;
+        auto& entries = hookList(list);
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < entries.size(); ++r) {
+            if (!entries[r]) continue;
+            entries[r]->hookSlot(list) = static_cast<int>(w);
+            entries[w++] = entries[r];
+        }
+        entries.resize(w);
+        hookListsDirty_[hookIndex(list)] = false;
+    }
+    checkHookLists(nullptr);
+}
+
+std::string Engine::hookSlotFault(const Component& c) const {
+    for (HookList list : kHookLists) {
+        const int slot = c.hookSlot(list);
+        if (slot < 0) continue;
+        const auto& entries = hookList(list);
+        if (!(c.hooks_ & hookBit(list)))
+            return fmt::format("{} is in the {} list without that hook", c.typeName(), nameOf(list));
+        if (static_cast<std::size_t>(slot) >= entries.size() || entries[static_cast<std::size_t>(slot)] != &c)
+            return fmt::format("{} has slot {} in the {} list, which does not hold it", c.typeName(), slot, nameOf(list));
+    }
+    return {};
+}
+
+std::string Engine::hookListFault() const {
+    for (HookList list : kHookLists) {
+        const auto& entries = hookList(list);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Component* c = entries[i];
+            if (!c) {
+                if (!hookListsDirty_[hookIndex(list)])
+                    return fmt::format("a gap at {} in the {} list, which is not due for compaction", i, nameOf(list));
+                continue;
+            }
+            if (c->hookSlot(list) != static_cast<int>(i))
+                return fmt::format("{} sits at {} in the {} list but has slot {}", c->typeName(), i, nameOf(list), c->hookSlot(list));
+            if (!c->enabledCalled_) return fmt::format("{} is in the {} list while disabled", c->typeName(), nameOf(list));
+            if (std::string fault = hookSlotFault(*c); !fault.empty()) return fault;
         }
     }
+    return {};
+}
+
+// Debug builds stop close to where the bookkeeping broke: at the registration that broke a
+// component's slots, or at the end of the frame in which a list went wrong.
+void Engine::checkHookLists([[maybe_unused]] const Component* changed) const {
+#ifndef NDEBUG
+    const std::string fault = changed ? hookSlotFault(*changed) : hookListFault();
+    if (fault.empty()) return;
+    std::fprintf(stderr, "engine: hook lists broken: %s\n", fault.c_str());
+    std::abort();
+#endif
 }
 
 void Engine::runStarts() {
@@ -138,11 +231,11 @@ void Engine::frame(double realDt) {
     runFixedSteps();
 
     runStarts();
-    runHookList(0);
+    runHookList(HookList::Update);
     scheduler_.runDue(t.time);
     sequences_.tick(t.time, t.frameCount);
     for (auto& m : modules_) m->update(t.deltaTime, t.unscaledDeltaTime);
-    runHookList(2);
+    runHookList(HookList::LateUpdate);
     for (auto& m : modules_) m->render();
     finishFrame();
     for (auto& m : modules_) m->endFrame();
@@ -158,7 +251,7 @@ void Engine::runFixedSteps() {
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
         t.fixedTime += step;
-        runHookList(1);
+        runHookList(HookList::FixedUpdate);
         for (auto& m : modules_) m->fixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
         t.deltaTime = frameDelta;
@@ -180,18 +273,7 @@ void Engine::finishFrame() {
     processDestroys();
     stepAsyncLoad();
     switchScene();
-    for (int k = 0; k < 4; ++k) {
-        if (!hookListsDirty_[k]) continue;
-        auto& list = hookLists_[k];
-        std::size_t w = 0;
-        for (std::size_t r = 0; r < list.size(); ++r) {
-            if (!list[r]) continue;
-            list[r]->hookSlot_[k] = static_cast<int>(w);
-            list[w++] = list[r];
-        }
-        list.resize(w);
-        hookListsDirty_[k] = false;
-    }
+    compactHookLists();
 }
 
 void Engine::processDestroys() {

@@ -7,6 +7,7 @@
 #include "engine/runtime/Time.hpp"
 #include "engine/scene/Scene.hpp"
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -116,18 +117,29 @@ public:
 
     /// Runs every enabled component's immediate-mode GUI hook; the renderer calls it once
     /// per frame it draws (a run without graphics draws none).
-    void runGuiHooks() { runHookList(3); }
+    void runGuiHooks() { runHookList(HookList::Gui); }
 
     // ---- internals for components -------------------------------------------------
     void registerHooks(Component& c);
     void unregisterHooks(Component& c);
     void scheduleStart(Component& c);
+    /// What is wrong with the hook lists' bookkeeping, empty when nothing: every component in
+    /// a list is enabled, overrides that hook and has its slot there pointing at itself; a
+    /// list holds gaps only until its end-of-frame compaction. Debug builds stop with the
+    /// fault at the end of a frame that broke it (and at a registration that did).
+    std::string hookListFault() const;
 
 private:
     struct PendingLoad;
     void registerCoreTypes();
     void runFixedSteps();
-    void runHookList(int list);
+    void runHookList(HookList list);
+    template <class Hook> void runEach(HookList list, Hook hook);
+    std::vector<Component*>& hookList(HookList list) { return hookLists_[hookIndex(list)]; }
+    const std::vector<Component*>& hookList(HookList list) const { return hookLists_[hookIndex(list)]; }
+    void compactHookLists();
+    std::string hookSlotFault(const Component& c) const;
+    void checkHookLists(const Component* changed) const;
     void runStarts();
     void finishFrame();
     void processDestroys();
@@ -144,8 +156,8 @@ private:
     std::vector<std::unique_ptr<Module>> modules_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> scene_;
-    std::vector<Component*> hookLists_[4];
-    bool hookListsDirty_[4] = {};
+    std::array<std::vector<Component*>, kHookListCount> hookLists_;
+    std::array<bool, kHookListCount> hookListsDirty_{}; ///< holds gaps left by unregistered components
     std::vector<ObjectId> startQueue_;
     struct TimedDestroy {
         double at;

@@ -154,10 +154,9 @@ std::unique_ptr<ScriptRunner> ScriptRunner::parse(const std::string& text, std::
         c.line = lineNo;
         std::string cmd = takeWord(rest);
         c.words.push_back(cmd);
-        auto needRest = [&](const char* what) -> bool {
+        auto needRest = [&]() -> bool {
             if (rest.empty()) return false;
             c.text = unquote(rest);
-            (void)what;
             return true;
         };
         if (cmd == "wait") {
@@ -194,7 +193,7 @@ std::unique_ptr<ScriptRunner> ScriptRunner::parse(const std::string& text, std::
             if (rest != "on" && rest != "off") return bad("usage: autopilot on|off");
             c.flag = rest == "on";
         } else if (cmd == "screenshot") {
-            if (!needRest("FILE")) return bad("usage: screenshot FILE");
+            if (!needRest()) return bad("usage: screenshot FILE");
         } else if (cmd == "dump") {
             if (rest != "prefs") return bad("usage: dump prefs");
             c.words.push_back("prefs");
@@ -214,9 +213,9 @@ std::unique_ptr<ScriptRunner> ScriptRunner::parse(const std::string& text, std::
             std::string what = takeWord(rest);
             c.words.push_back(what);
             if (what == "log" || what == "nolog") {
-                if (!needRest("TEXT")) return bad("usage: expect " + what + " TEXT");
+                if (!needRest()) return bad("usage: expect " + what + " TEXT");
             } else if (what == "scene" || what == "state") {
-                if (!needRest("NAME")) return bad("usage: expect " + what + " NAME");
+                if (!needRest()) return bad("usage: expect " + what + " NAME");
             } else if (what == "menustate") {
                 c.text = takeWord(rest);
                 if (c.text.empty() || !rest.empty()) return bad("usage: expect menustate STATE");

@@ -99,23 +99,14 @@ void SequenceRunner::compact() {
                    entries_.end());
 }
 
-void SequenceRunner::stopAllOf(const GameObject& obj) {
-    auto stop = [&](std::vector<std::unique_ptr<Entry>>& v) {
-        for (auto& e : v) {
-            if (e->cancelled || e->object != obj.id()) continue;
-            e->cancelled = true;
-            if (e.get() != executing_) e->root = Sequence();
-        }
-    };
-    stop(entries_);
-    stop(joining_);
-    if (!ticking_ && !executing_) compact();
-}
+void SequenceRunner::stopAllOf(const GameObject& obj) { stopWhere(&Entry::object, obj.id()); }
+void SequenceRunner::stopAllOf(const Component& comp) { stopWhere(&Entry::component, comp.id()); }
 
-void SequenceRunner::stopAllOf(const Component& comp) {
+// The one running now is only marked: it is freed when it gives control back.
+void SequenceRunner::stopWhere(ObjectId Entry::*owner, ObjectId id) {
     auto stop = [&](std::vector<std::unique_ptr<Entry>>& v) {
         for (auto& e : v) {
-            if (e->cancelled || e->component != comp.id()) continue;
+            if (e->cancelled || (*e).*owner != id) continue;
             e->cancelled = true;
             if (e.get() != executing_) e->root = Sequence();
         }

@@ -38,6 +38,8 @@ private:
     };
     void resume(Entry& e);
     void compact();
+    /// Ends every sequence whose `owner` (its object or its component) is `id`.
+    void stopWhere(ObjectId Entry::*owner, ObjectId id);
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::unique_ptr<Entry>> joining_; // started during a tick

@@ -4,6 +4,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,13 +24,13 @@ struct PointerEvent {
     glm::vec2 position{0.0f}; ///< screen pixels, origin top-left
 };
 
-/// Which hooks a component type overrides; the engine only calls those.
-enum HookBits : std::uint32_t {
-    kHookUpdate = 1u << 0,
-    kHookFixedUpdate = 1u << 1,
-    kHookLateUpdate = 1u << 2,
-    kHookGui = 1u << 3,
-};
+/// The per-frame hooks the engine keeps a list of components for: every frame, every
+/// physics step, after every frame, immediate-mode GUI. A component type's hook bits
+/// (`hookBit`) say which of them it overrides; the engine only calls those.
+enum class HookList { Update, FixedUpdate, LateUpdate, Gui, Count };
+inline constexpr std::size_t kHookListCount = static_cast<std::size_t>(HookList::Count);
+constexpr std::size_t hookIndex(HookList list) { return static_cast<std::size_t>(list); }
+constexpr std::uint32_t hookBit(HookList list) { return 1u << static_cast<unsigned>(list); }
 
 /// Base of every component: a piece of behaviour attached to a GameObject.
 /// The engine calls the hooks below; a component overrides those it needs.
@@ -102,7 +104,14 @@ private:
     bool enabledCalled_ = false; ///< onEnable ran and onDisable has not
     bool started_ = false;
     bool destroyed_ = false;
-    int hookSlot_[4] = {-1, -1, -1, -1};
+    /// Where this component sits in each of the engine's hook lists; -1 when not in it.
+    std::array<int, kHookListCount> hookSlot_ = [] {
+        std::array<int, kHookListCount> none{};
+        none.fill(-1);
+        return none;
+    }();
+    int& hookSlot(HookList list) { return hookSlot_[hookIndex(list)]; }
+    int hookSlot(HookList list) const { return hookSlot_[hookIndex(list)]; }
     void invokeThunk(void (*thunk)(Component&, const void*), const void* fn, std::size_t fnSize,
                      float delay, float repeat);
 };
@@ -110,10 +119,10 @@ private:
 /// The hook bits of type T, worked out at compile time from its overrides.
 template <class T> constexpr std::uint32_t hookBitsOf() {
     std::uint32_t bits = 0;
-    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) bits |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) bits |= kHookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) bits |= kHookLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::onGui), void (Component::*)()>) bits |= kHookGui;
+    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) bits |= hookBit(HookList::Update);
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) bits |= hookBit(HookList::FixedUpdate);
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) bits |= hookBit(HookList::LateUpdate);
+    if constexpr (!std::is_same_v<decltype(&T::onGui), void (Component::*)()>) bits |= hookBit(HookList::Gui);
     return bits;
 }
 

@@ -94,114 +94,98 @@ void Tween::kill() {
     if (owner_) owner_->kill(id_);
 }
 
-Tween& Tween::setDelay(float seconds) {
-    if (auto* h = owner_ ? owner_->find(id_) : nullptr) h->delay = sanitizeTime(seconds, "delay");
+// Runs `change` on the tween's parts while it lives; a handle to a finished tween does nothing.
+template <class Change> Tween& Tween::edit(Change&& change) {
+    if (Tweens::Hot* h = owner_ ? owner_->find(id_) : nullptr) change(*h, Tweens::slotOf(id_));
     return *this;
 }
 
+Tween& Tween::setDelay(float seconds) {
+    return edit([&](Tweens::Hot& h, std::uint32_t) { h.delay = sanitizeTime(seconds, "delay"); });
+}
+
 Tween& Tween::setEase(Ease curve) {
-    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
+    return edit([&](Tweens::Hot& h, std::uint32_t) {
         int i = static_cast<int>(curve);
         if (i < 0 || i >= kEaseCount) {
             logWarning("tween: unknown easing {}; using Linear", i);
             curve = Ease::Linear;
         }
-        h->ease = curve;
-    }
-    return *this;
+        h.ease = curve;
+    });
 }
 
 Tween& Tween::setLoops(int count, LoopType type) {
-    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
+    return edit([&](Tweens::Hot& h, std::uint32_t) {
         int t = static_cast<int>(type);
         if (t < 0 || t > static_cast<int>(LoopType::Incremental)) {
             logWarning("tween: unknown loop type {}; playing once", t);
             type = LoopType::Once;
         }
-        h->loopType = type;
+        h.loopType = type;
         // Any negative count loops without end; none at all still plays once.
-        h->loops = type == LoopType::Once ? 1 : count < 0 ? -1 : std::max(count, 1);
-    }
-    return *this;
+        h.loops = type == LoopType::Once ? 1 : count < 0 ? -1 : std::max(count, 1);
+    });
 }
 
 Tween& Tween::setLoopType(LoopType type) { return setLoops(type == LoopType::Once ? 1 : -1, type); }
 
 Tween& Tween::setRelative(bool relative) {
-    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
-        if (relative) h->flags |= Tweens::kRelative;
-        else h->flags &= static_cast<std::uint16_t>(~Tweens::kRelative);
-    }
-    return *this;
+    return edit([&](Tweens::Hot& h, std::uint32_t) {
+        if (relative) h.flags |= Tweens::kRelative;
+        else h.flags &= static_cast<std::uint16_t>(~Tweens::kRelative);
+    });
 }
 
 Tween& Tween::setUnscaledTime(bool unscaled) {
-    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
-        if (unscaled) h->flags |= Tweens::kUnscaled;
-        else h->flags &= static_cast<std::uint16_t>(~Tweens::kUnscaled);
-    }
-    return *this;
+    return edit([&](Tweens::Hot& h, std::uint32_t) {
+        if (unscaled) h.flags |= Tweens::kUnscaled;
+        else h.flags &= static_cast<std::uint16_t>(~Tweens::kUnscaled);
+    });
 }
 
+// An update function and an update method may both be set; each runs.
 Tween& Tween::onUpdate(std::function<void(float)> fn) {
-    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
-        owner_->updateFn(static_cast<std::uint32_t>(id_ & 0xffffffffu)) = std::move(fn);
-        h->flags |= Tweens::kHasUpdate | Tweens::kUpdateFn;
-    }
-    return *this;
+    return edit([&](Tweens::Hot& h, std::uint32_t slot) {
+        owner_->updateFn(slot) = std::move(fn);
+        h.flags |= Tweens::kHasUpdate | Tweens::kUpdateFn;
+    });
 }
 
-Tween& Tween::onUpdate(GameObject& target, std::string method) {
-    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
-        auto& c = owner_->cold_[id_ & 0xffffffffu];
-        c.updateTarget = target.id();
-        c.updateAll = true;
+// `all`: every component of a GameObject, else the one component.
+Tween& Tween::setUpdateMethod(ObjectId target, bool all, std::string method) {
+    return edit([&](Tweens::Hot& h, std::uint32_t slot) {
+        Tweens::Cold& c = owner_->cold_[slot];
+        c.updateTarget = target;
+        c.updateAll = all;
         c.updateMethod = std::move(method);
-        h->flags |= Tweens::kHasUpdate | Tweens::kUpdateMethod;
-    }
-    return *this;
+        h.flags |= Tweens::kHasUpdate | Tweens::kUpdateMethod;
+    });
 }
 
-Tween& Tween::onUpdate(Component& target, std::string method) {
-    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
-        auto& c = owner_->cold_[id_ & 0xffffffffu];
-        c.updateTarget = target.id();
-        c.updateAll = false;
-        c.updateMethod = std::move(method);
-        h->flags |= Tweens::kHasUpdate | Tweens::kUpdateMethod;
-    }
-    return *this;
-}
+Tween& Tween::onUpdate(GameObject& target, std::string method) { return setUpdateMethod(target.id(), true, std::move(method)); }
+Tween& Tween::onUpdate(Component& target, std::string method) { return setUpdateMethod(target.id(), false, std::move(method)); }
 
 Tween& Tween::onComplete(std::function<void()> fn) {
-    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
-        owner_->cold_[id_ & 0xffffffffu].onComplete = std::move(fn);
-        h->flags |= Tweens::kHasComplete;
-    }
-    return *this;
+    return edit([&](Tweens::Hot& h, std::uint32_t slot) {
+        owner_->cold_[slot].onComplete = std::move(fn);
+        h.flags |= Tweens::kHasComplete;
+    });
 }
 
-Tween& Tween::onComplete(GameObject& target, std::string method) {
-    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
-        auto& c = owner_->cold_[id_ & 0xffffffffu];
-        c.completeTarget = target.id();
-        c.completeAll = true;
+// As for the update method.
+Tween& Tween::setCompleteMethod(ObjectId target, bool all, std::string method) {
+    return edit([&](Tweens::Hot& h, std::uint32_t slot) {
+        Tweens::Cold& c = owner_->cold_[slot];
+        c.completeTarget = target;
+        c.completeAll = all;
         c.completeMethod = std::move(method);
-        h->flags |= Tweens::kHasComplete;
-    }
-    return *this;
+        h.flags |= Tweens::kHasComplete;
+    });
 }
 
-Tween& Tween::onComplete(Component& target, std::string method) {
-    if (auto* h = owner_ ? owner_->find(id_) : nullptr) {
-        auto& c = owner_->cold_[id_ & 0xffffffffu];
-        c.completeTarget = target.id();
-        c.completeAll = false;
-        c.completeMethod = std::move(method);
-        h->flags |= Tweens::kHasComplete;
-    }
-    return *this;
-}
+Tween& Tween::onComplete(GameObject& target, std::string method) { return setCompleteMethod(target.id(), true, std::move(method)); }
+Tween& Tween::onComplete(Component& target, std::string method) { return setCompleteMethod(target.id(), false, std::move(method)); }
 
 // ---- the module -------------------------------------------------------------------------
 
@@ -235,8 +219,8 @@ ObjectId Tweens::ownerOf(const Object& target) {
 }
 
 Tweens::Hot* Tweens::find(TweenId id) {
-    auto index = static_cast<std::uint32_t>(id & 0xffffffffu);
-    auto gen = static_cast<std::uint32_t>(id >> 32);
+    const std::uint32_t index = slotOf(id);
+    const std::uint32_t gen = genOf(id);
     if (index >= hot_.size()) return nullptr;
     Hot& h = hot_[index];
     bool live = h.state == State::Waiting || h.state == State::Running;
@@ -306,7 +290,7 @@ void Tweens::release(std::uint32_t index) {
 bool Tweens::kill(TweenId id) {
     Hot* h = find(id);
     if (!h) return false;
-    kill(static_cast<std::uint32_t>(id & 0xffffffffu));
+    kill(slotOf(id));
     return true;
 }
 

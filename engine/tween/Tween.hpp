@@ -89,6 +89,9 @@ public:
 private:
     friend class Tweens;
     Tween(Tweens* owner, TweenId id) : owner_(owner), id_(id) {}
+    template <class Change> Tween& edit(Change&& change);
+    Tween& setUpdateMethod(ObjectId target, bool all, std::string method);
+    Tween& setCompleteMethod(ObjectId target, bool all, std::string method);
     Tweens* owner_ = nullptr;
     TweenId id_ = 0;
 };
@@ -206,9 +209,12 @@ private:
         std::string updateMethod, completeMethod;
     };
 
+    // An id is the tween's slot in the low half and the slot's generation in the high half.
     static TweenId makeId(std::uint32_t index, std::uint32_t gen) {
         return (static_cast<TweenId>(gen) << 32) | index;
     }
+    static std::uint32_t slotOf(TweenId id) { return static_cast<std::uint32_t>(id & 0xffffffffu); }
+    static std::uint32_t genOf(TweenId id) { return static_cast<std::uint32_t>(id >> 32); }
     Hot* find(TweenId id);
     const Hot* find(TweenId id) const;
     std::uint32_t allocate(const Object& target, Prop prop, int components, float duration);
