@@ -109,7 +109,9 @@ struct StartupTimes {
 
     double msAt(Clock::time_point t) const { return std::chrono::duration<double, std::milli>(t - start).count(); }
     static long long ns(const std::optional<Clock::time_point>& t) {
-        return t ? static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(t->time_since_epoch()).count()) : -1;
+        return t ? static_cast<long long>(
+                       std::chrono::duration_cast<std::chrono::nanoseconds>(t->time_since_epoch()).count())
+                 : -1;
     }
 
     void graphicsReady() {
@@ -121,7 +123,8 @@ struct StartupTimes {
     void afterFrame(eng::Engine& engine, const std::string& firstScene, bool rendered) {
         if (!firstFrame && engine.scene().name() == firstScene) {
             firstFrame = Clock::now();
-            eng::logInfo("start-up: first frame {} at {:.1f} ms", rendered ? "rendered" : "run (no graphics)", msAt(*firstFrame));
+            eng::logInfo("start-up: first frame {} at {:.1f} ms", rendered ? "rendered" : "run (no graphics)",
+                         msAt(*firstFrame));
         }
         if (!menu && game::StaticVariables::enum_MenuState == game::e_MenuState::Menu) {
             menu = Clock::now();
@@ -136,14 +139,16 @@ struct StartupTimes {
     /// The figures on stdout: a line for people, then one of steady-clock nanoseconds
     /// (comparable across processes) for bench_startup.
     void report(bool windowed) const {
-        auto at = [&](const std::optional<Clock::time_point>& t) { return t ? fmt::format("{:.1f} ms", msAt(*t)) : std::string("-"); };
-        fmt::print("start-up ({}): graphics ready {}, first frame {}, hand-off {}, menu interactive {}", windowed ? "window" : "headless",
-                   at(graphics), at(firstFrame), at(handOff), at(menu));
+        auto at = [&](const std::optional<Clock::time_point>& t) {
+            return t ? fmt::format("{:.1f} ms", msAt(*t)) : std::string("-");
+        };
+        fmt::print("start-up ({}): graphics ready {}, first frame {}, hand-off {}, menu interactive {}",
+                   windowed ? "window" : "headless", at(graphics), at(firstFrame), at(handOff), at(menu));
         if (menu && handOff)
-            fmt::print(" ({:.1f} ms after the hand-off; {} built in {:.1f} ms)", msAt(*menu) - msAt(*handOff), menuLoad.scene,
-                       1000.0 * menuLoad.buildSeconds);
-        fmt::print("\nstartup-ns main={} graphics={} first-frame={} hand-off={} menu={}\n", ns(start), ns(graphics), ns(firstFrame),
-                   ns(handOff), ns(menu));
+            fmt::print(" ({:.1f} ms after the hand-off; {} built in {:.1f} ms)", msAt(*menu) - msAt(*handOff),
+                       menuLoad.scene, 1000.0 * menuLoad.buildSeconds);
+        fmt::print("\nstartup-ns main={} graphics={} first-frame={} hand-off={} menu={}\n", ns(start), ns(graphics),
+                   ns(firstFrame), ns(handOff), ns(menu));
         std::fflush(stdout);
     }
 };
@@ -196,7 +201,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Session& s) {
     cli.add_option("--content", o.content, "Content folder");
     cli.add_option("--size", o.size, "Framebuffer size WxH (720x1280 for portrait)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
-    cli.add_option("--render-scale", o.renderScale, "Draw the world at this share of the size (0.25..1; widgets stay sharp)")
+    cli.add_option("--render-scale", o.renderScale,
+                   "Draw the world at this share of the size (0.25..1; widgets stay sharp)")
         ->check(CLI::Range(0.25f, 1.0f));
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");
     cli.add_option("--at", o.screenshotAt, "When to take --screenshot (seconds)");
@@ -204,7 +210,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Session& s) {
     cli.add_option("--ads", o.ads, "Simulated rewarded videos: available|unavailable")
         ->check(CLI::IsMember({"available", "unavailable"}));
     cli.add_option("--bench-level", o.benchLevel, "Play this level by autopilot and report the speed");
-    cli.add_flag("--bench-startup", s.benchStartup, "Run from the splash to the interactive menu on a throwaway save and report the start-up times");
+    cli.add_flag("--bench-startup", s.benchStartup,
+                 "Run from the splash to the interactive menu on a throwaway save and report the start-up times");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -401,7 +408,8 @@ int play(Session& s) {
         if (s.benchStartup && s.startup.menu) break;
         if (!shotTaken && engine.time().unscaledTime >= o.screenshotAt) {
             shotTaken = true;
-            if (s.graphics && s.graphics->screenshot(o.screenshot)) eng::logInfo("screenshot written to {}", o.screenshot);
+            if (s.graphics && s.graphics->screenshot(o.screenshot))
+                eng::logInfo("screenshot written to {}", o.screenshot);
             else eng::logWarning("screenshot {} could not be written", o.screenshot);
         }
     }

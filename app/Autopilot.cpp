@@ -8,14 +8,14 @@
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/ToggleGroup.hpp"
 #include "engine/vehicle/AiDriver.hpp"
-#include "engine/vehicle/WaypointCircuit.hpp"
 #include "engine/vehicle/VehicleController.hpp"
+#include "engine/vehicle/WaypointCircuit.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/LevelData.hpp"
-#include "game/level/TutorialHandler.hpp"
 #include "game/level/PathIndicator.hpp"
 #include "game/level/PathIndicatorTrigger.hpp"
+#include "game/level/TutorialHandler.hpp"
 #include "game/vehicle/GearTogglesUI.hpp"
 
 #include <glm/geometric.hpp>
@@ -26,27 +26,27 @@
 namespace app {
 namespace {
 
-constexpr float kTopSpeed = 7.0f;       // m/s on the open lane
-constexpr float kLateralAccel = 2.2f;   // m/s² allowed in turns
-constexpr float kStopDecel = 1.6f;      // m/s² planned when stopping in the bay
-constexpr float kEntryLength = 7.0f;    // straight run into the bay
-constexpr float kSampleStep = 0.25f;    // m between path points
-constexpr double kParkWait = 2.5;       // s for the park check to answer
+constexpr float kTopSpeed = 7.0f;     // m/s on the open lane
+constexpr float kLateralAccel = 2.2f; // m/s² allowed in turns
+constexpr float kStopDecel = 1.6f;    // m/s² planned when stopping in the bay
+constexpr float kEntryLength = 7.0f;  // straight run into the bay
+constexpr float kSampleStep = 0.25f;  // m between path points
+constexpr double kParkWait = 2.5;     // s for the park check to answer
 constexpr float kPi = 3.14159265f;
-constexpr float kLaneReach = 3.5f;      // m from a traffic route where our line is in its way
-constexpr float kClearance = 5.0f;      // m kept from a traffic car's centre
-constexpr float kWaitShort = 3.0f;      // m short of a crossing where we stop and wait
-constexpr float kCrossAccel = 2.0f;     // m/s² assumed when setting off over a crossing
-constexpr float kCrossSpeed = 6.0f;     // m/s assumed once under way
-constexpr float kCarLength = 5.0f;      // m beyond the crossing before it is clear
-constexpr float kMovedFar = 3.0f;       // m the car jumps between frames when it is put back
-constexpr float kGateAhead = 3.0f;      // m a gate must lie ahead of the car to drive through it
-constexpr int kMaxBackings = 3;         // manoeuvres per spot to line up with a gate
-constexpr float kMovingSpeed = 0.3f;    // m/s
-constexpr float kStoppedSpeed = 0.05f;  // m/s
-constexpr double kStuckTime = 3.0;      // s without moving before backing off
-constexpr float kAtBay = 2.0f;          // m from the bay's centre
-constexpr double kSettleTime = 0.3;     // s at rest before the park gear
+constexpr float kLaneReach = 3.5f;     // m from a traffic route where our line is in its way
+constexpr float kClearance = 5.0f;     // m kept from a traffic car's centre
+constexpr float kWaitShort = 3.0f;     // m short of a crossing where we stop and wait
+constexpr float kCrossAccel = 2.0f;    // m/s² assumed when setting off over a crossing
+constexpr float kCrossSpeed = 6.0f;    // m/s assumed once under way
+constexpr float kCarLength = 5.0f;     // m beyond the crossing before it is clear
+constexpr float kMovedFar = 3.0f;      // m the car jumps between frames when it is put back
+constexpr float kGateAhead = 3.0f;     // m a gate must lie ahead of the car to drive through it
+constexpr int kMaxBackings = 3;        // manoeuvres per spot to line up with a gate
+constexpr float kMovingSpeed = 0.3f;   // m/s
+constexpr float kStoppedSpeed = 0.05f; // m/s
+constexpr double kStuckTime = 3.0;     // s without moving before backing off
+constexpr float kAtBay = 2.0f;         // m from the bay's centre
+constexpr double kSettleTime = 0.3;    // s at rest before the park gear
 
 glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
 
@@ -68,7 +68,8 @@ eng::GameObject* currentSpot() {
     if (const game::LevelData* level = gm->script_levelData.get()) {
         const int k = level->mi_numberOfParkings - gm->mi_numberOfParkings;
         if (k >= 0 && static_cast<std::size_t>(k) < gm->mg_parkingSpots.size())
-            if (eng::GameObject* s = gm->mg_parkingSpots[static_cast<std::size_t>(k)].get(); s && s->activeInHierarchy())
+            if (eng::GameObject* s = gm->mg_parkingSpots[static_cast<std::size_t>(k)].get();
+                s && s->activeInHierarchy())
                 return s;
     }
     for (const auto& ref : gm->mg_parkingSpots)
@@ -255,8 +256,7 @@ void Autopilot::findCrossings(eng::Engine& engine) {
         if (near) crossings_.back().to = along_[i];
         inside = near;
     }
-    if (!crossings_.empty())
-        eng::logInfo("Autopilot: {} traffic crossing(s) on the way", crossings_.size());
+    if (!crossings_.empty()) eng::logInfo("Autopilot: {} traffic crossing(s) on the way", crossings_.size());
 }
 
 float Autopilot::yieldSpeed(float v) {

@@ -49,8 +49,7 @@ private:
     void replanOnChange(const eng::VehicleController& car, const eng::GameObject& spot);
     /// Plans the way to the spot; false when it cannot drive it now (no gear selector, or
     /// it backs up first to line up with a gate).
-    bool startApproach(eng::Engine& engine, const eng::VehicleController& car, eng::GameObject& spot,
-                       double now);
+    bool startApproach(eng::Engine& engine, const eng::VehicleController& car, eng::GameObject& spot, double now);
     /// Follows the plan; settles once stopped in the bay, backs off when stuck.
     void approach(eng::VehicleController& car, eng::GameObject& spot, double now);
     void plan(const eng::VehicleController& car, eng::GameObject& spot);

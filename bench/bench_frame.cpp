@@ -54,7 +54,8 @@ void BM_Frame(benchmark::State& state) {
         counters.push_back(&g.addComponent<Counter>());
     }
     for (int i = 0; i < 200; ++i) counters[static_cast<std::size_t>(i)]->invoke(&Counter::Later, 1e6f);
-    for (int i = 0; i < 200; ++i) counters[static_cast<std::size_t>(i)]->startSequence(counters[static_cast<std::size_t>(i)]->Loop());
+    for (int i = 0; i < 200; ++i)
+        counters[static_cast<std::size_t>(i)]->startSequence(counters[static_cast<std::size_t>(i)]->Loop());
     for (int i = 0; i < 10; ++i) e.frame(1.0 / 60); // warm up: starts, list growth
     long before = g_allocs.load();
     long frames = 0;

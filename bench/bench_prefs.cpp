@@ -29,12 +29,9 @@ struct BenchDir {
 
 // Sixty keys shaped like the game's: counters, flag strings and a list of counts.
 void fill60(eng::PreferenceStore& s) {
-    for (int i = 0; i < 30; ++i)
-        s.setInt("Game_LevelStars_" + std::to_string(i + 1), i % 4);
-    for (int i = 0; i < 20; ++i)
-        s.setInt("sv_videoCount" + std::to_string(i), i);
-    for (int i = 0; i < 10; ++i)
-        s.setString("flags" + std::to_string(i), "1000000000");
+    for (int i = 0; i < 30; ++i) s.setInt("Game_LevelStars_" + std::to_string(i + 1), i % 4);
+    for (int i = 0; i < 20; ++i) s.setInt("sv_videoCount" + std::to_string(i), i);
+    for (int i = 0; i < 10; ++i) s.setString("flags" + std::to_string(i), "1000000000");
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -54,8 +51,7 @@ void BM_SaveSixChangedKeysOfSixty(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         ++round;
-        for (int k = 0; k < 6; ++k)
-            s.setInt("sv_videoCount" + std::to_string(k), round + k);
+        for (int k = 0; k < 6; ++k) s.setInt("sv_videoCount" + std::to_string(k), round + k);
         const auto t0 = std::chrono::steady_clock::now();
         bool ok = s.save();
         const auto t1 = std::chrono::steady_clock::now();

@@ -47,8 +47,8 @@ long residentKb() {
     return 0;
 }
 
-eng::MeshRenderer& prop(eng::Engine& e, const char* name, const char* mesh, glm::vec3 pos, glm::vec3 scale, eng::Color c,
-                        eng::TextureKind tex = eng::TextureKind::None) {
+eng::MeshRenderer& prop(eng::Engine& e, const char* name, const char* mesh, glm::vec3 pos, glm::vec3 scale,
+                        eng::Color c, eng::TextureKind tex = eng::TextureKind::None) {
     auto& g = e.scene().createObject(name);
     g.transform().setPosition(pos);
     g.transform().setLocalScale(scale);
@@ -59,7 +59,8 @@ eng::MeshRenderer& prop(eng::Engine& e, const char* name, const char* mesh, glm:
     return r;
 }
 
-eng::RectTransform& widget(eng::Engine& e, eng::GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+eng::RectTransform& widget(eng::Engine& e, eng::GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+                           glm::vec2 size) {
     auto& g = e.scene().createObject(name, &parent.transform());
     auto& r = g.addComponent<eng::RectTransform>();
     r.anchorMin = r.anchorMax = anchor;
@@ -92,26 +93,37 @@ void buildScene(eng::Engine& e, int width, int height, SceneParts parts = {}) {
     // Without textures the ground takes the textures' average colours.
     auto groundTexture = [&](eng::TextureKind k) { return parts.groundTextures ? k : eng::TextureKind::None; };
     auto groundColor = [&](eng::Color plain) { return parts.groundTextures ? eng::Color::white() : plain; };
-    auto& ground = prop(e, "Ground", "Plane", {0, 0, 0}, {12, 1, 12}, groundColor({0.35f, 0.6f, 0.25f, 1}), groundTexture(eng::TextureKind::Grass));
+    auto& ground = prop(e, "Ground", "Plane", {0, 0, 0}, {12, 1, 12}, groundColor({0.35f, 0.6f, 0.25f, 1}),
+                        groundTexture(eng::TextureKind::Grass));
     ground.material.textureScale = {24, 24};
-    auto& lot = prop(e, "Lot", "Plane", {0, 0.01f, 10}, {6, 1, 5}, groundColor({0.4f, 0.4f, 0.42f, 1}), groundTexture(eng::TextureKind::Asphalt));
+    auto& lot = prop(e, "Lot", "Plane", {0, 0.01f, 10}, {6, 1, 5}, groundColor({0.4f, 0.4f, 0.42f, 1}),
+                     groundTexture(eng::TextureKind::Asphalt));
     lot.material.textureScale = {10, 8};
-    auto& bays = prop(e, "Bays", "Plane", {0, 0.02f, 16}, {4, 1, 0.6f}, eng::Color::white(), groundTexture(eng::TextureKind::ParkingLines));
+    auto& bays = prop(e, "Bays", "Plane", {0, 0.02f, 16}, {4, 1, 0.6f}, eng::Color::white(),
+                      groundTexture(eng::TextureKind::ParkingLines));
     bays.material.textureScale = {14, 1};
-    auto& stripes = prop(e, "Barrier", "Cube", {0, 0.5f, 3}, {10, 1, 0.3f}, eng::Color::white(), eng::TextureKind::Stripes);
+    auto& stripes =
+        prop(e, "Barrier", "Cube", {0, 0.5f, 3}, {10, 1, 0.3f}, eng::Color::white(), eng::TextureKind::Stripes);
     stripes.material.textureScale = {5, 0.5f};
-    prop(e, "Finish", "Cube", {0, 0.05f, 20}, {4, 0.1f, 2}, eng::Color::white(), eng::TextureKind::Checker).material.textureScale = {4, 2};
+    prop(e, "Finish", "Cube", {0, 0.05f, 20}, {4, 0.1f, 2}, eng::Color::white(), eng::TextureKind::Checker)
+        .material.textureScale = {4, 2};
 
     // 500 props: rows of cones, bollards, crates, lamp posts and spheres around the lot.
     const char* meshes[] = {"Cone", "Cylinder", "Cube", "Sphere", "Capsule"};
-    const eng::Color colors[] = {{1.0f, 0.45f, 0.05f, 1}, {0.9f, 0.9f, 0.2f, 1}, {0.55f, 0.35f, 0.2f, 1}, {0.8f, 0.8f, 0.85f, 1}, {0.2f, 0.5f, 0.9f, 1}};
+    const eng::Color colors[] = {{1.0f, 0.45f, 0.05f, 1},
+                                 {0.9f, 0.9f, 0.2f, 1},
+                                 {0.55f, 0.35f, 0.2f, 1},
+                                 {0.8f, 0.8f, 0.85f, 1},
+                                 {0.2f, 0.5f, 0.9f, 1}};
     int n = 0;
     for (int row = 0; row < 20; ++row)
         for (int col = 0; col < 25; ++col, ++n) {
             int k = (row + col) % 5;
             float x = -24.0f + static_cast<float>(col) * 2.0f, z = -6.0f + static_cast<float>(row) * 3.0f;
             if (std::abs(x) < 9.0f && z > 2.0f && z < 22.0f) x += x < 0 ? -10.0f : 10.0f; // keep the lot clear
-            glm::vec3 s = k == 0 ? glm::vec3(0.5f, 0.8f, 0.5f) : k == 1 ? glm::vec3(0.25f, 0.6f, 0.25f) : glm::vec3(0.7f);
+            glm::vec3 s = k == 0   ? glm::vec3(0.5f, 0.8f, 0.5f)
+                          : k == 1 ? glm::vec3(0.25f, 0.6f, 0.25f)
+                                   : glm::vec3(0.7f);
             auto& r = prop(e, "Prop", meshes[k], {x, s.y * (k == 1 || k == 4 ? 1.0f : 0.5f), z}, s, colors[k]);
             r.castShadow = k == 2;
         }
@@ -144,7 +156,8 @@ void buildScene(eng::Engine& e, int width, int height, SceneParts parts = {}) {
         ++widgets;
         return i;
     };
-    auto label = [&](const char* name, const std::string& s, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, int fontSize, eng::Color c) {
+    auto label = [&](const char* name, const std::string& s, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                     int fontSize, eng::Color c) {
         auto& t = widget(e, canvasObj, name, anchor, pos, size).gameObject().addComponent<eng::Text>();
         t.text = s;
         t.fontSize = fontSize;
@@ -158,8 +171,10 @@ void buildScene(eng::Engine& e, int width, int height, SceneParts parts = {}) {
     label("Coins", "12,450", {1, 1}, {-110, -40}, {140, 50}, 32, {1, 0.9f, 0.3f, 1});
     img("Timer", "timer", {0.5f, 1}, {-80, -40}, {44, 44}, eng::Color::white());
     label("Time", "00:42", {0.5f, 1}, {20, -40}, {140, 50}, 36, eng::Color::white());
-    const char* icons[] = {"star", "star", "star_empty", "medal_gold", "medal_silver", "medal_bronze", "lock", "sound_on", "video_camera", "car"};
-    for (int i = 0; i < 10; ++i) img("Icon", icons[i], {0, 0.5f}, {60, 250.0f - static_cast<float>(i) * 56.0f}, {48, 48}, eng::Color::white());
+    const char* icons[] = {"star",         "star", "star_empty", "medal_gold",   "medal_silver",
+                           "medal_bronze", "lock", "sound_on",   "video_camera", "car"};
+    for (int i = 0; i < 10; ++i)
+        img("Icon", icons[i], {0, 0.5f}, {60, 250.0f - static_cast<float>(i) * 56.0f}, {48, 48}, eng::Color::white());
     for (int i = 0; i < 6; ++i) {
         float y = 200.0f - static_cast<float>(i) * 80.0f;
         img("Button", "button", {1, 0.5f}, {-150, y}, {240, 64}, {0.2f, 0.6f, 1.0f, 1}, eng::ImageType::Sliced);
@@ -168,7 +183,8 @@ void buildScene(eng::Engine& e, int width, int height, SceneParts parts = {}) {
     for (int i = 0; i < 3; ++i) {
         float y = -120.0f - static_cast<float>(i) * 40.0f;
         img("BarBg", "bar_bg", {0.5f, 0.5f}, {0, y}, {300, 28}, eng::Color::white(), eng::ImageType::Sliced);
-        auto& fill = img("BarFill", "white", {0.5f, 0.5f}, {0, y}, {290, 20}, {0.3f, 0.9f, 0.3f, 1}, eng::ImageType::Filled);
+        auto& fill =
+            img("BarFill", "white", {0.5f, 0.5f}, {0, y}, {290, 20}, {0.3f, 0.9f, 0.3f, 1}, eng::ImageType::Filled);
         fill.fillAmount = 0.35f + 0.25f * static_cast<float>(i);
     }
     img("Steer", "steering_wheel", {0, 0}, {150, 150}, {220, 220}, eng::Color::white());
@@ -177,12 +193,15 @@ void buildScene(eng::Engine& e, int width, int height, SceneParts parts = {}) {
     img("GearD", "gear_d", {1, 0}, {-370, 60}, {64, 64}, eng::Color::white());
     img("GearR", "gear_r", {1, 0}, {-440, 60}, {64, 64}, eng::Color::white());
     img("Hand", "handbrake", {1, 0}, {-510, 60}, {64, 64}, eng::Color::white());
-    auto& radial = img("Radial", "circle", {0.5f, 0.5f}, {0, 120}, {90, 90}, {1, 0.8f, 0.2f, 0.9f}, eng::ImageType::Filled);
+    auto& radial =
+        img("Radial", "circle", {0.5f, 0.5f}, {0, 120}, {90, 90}, {1, 0.8f, 0.2f, 0.9f}, eng::ImageType::Filled);
     radial.fillMethod = eng::FillMethod::Radial360;
     radial.fillAmount = 0.7f;
-    label("Hint", "Drive into the marked bay before the time runs out.", {0.5f, 0}, {0, 40}, {600, 60}, 24, eng::Color::white());
+    label("Hint", "Drive into the marked bay before the time runs out.", {0.5f, 0}, {0, 40}, {600, 60}, 24,
+          eng::Color::white());
     while (widgets < 60) {
-        img("Dot", "soft_circle", {0.5f, 0.5f}, {-300.0f + static_cast<float>(widgets) * 8.0f, 200}, {16, 16}, {1, 1, 1, 0.6f});
+        img("Dot", "soft_circle", {0.5f, 0.5f}, {-300.0f + static_cast<float>(widgets) * 8.0f, 200}, {16, 16},
+            {1, 1, 1, 0.6f});
     }
 }
 
@@ -292,7 +311,8 @@ BENCHMARK(BM_RenderParts)
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--atlas") == 0 && i + 1 < argc) return eng::writePng(argv[i + 1], eng::SpriteAtlas::instance().image()) ? 0 : 1;
+        if (std::strcmp(argv[i], "--atlas") == 0 && i + 1 < argc)
+            return eng::writePng(argv[i + 1], eng::SpriteAtlas::instance().image()) ? 0 : 1;
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             // Draws that many frames and exits, for profilers (callgrind counts are repeatable
             // where wall-clock times on a shared machine are not).

@@ -38,8 +38,9 @@ void BM_SceneBuild(benchmark::State& state, const std::string& scene) {
         state.SkipWithError("scene not in the build");
         return;
     }
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("parkade-bench-scenes-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const auto folder =
+        std::filesystem::temp_directory_path() /
+        ("parkade-bench-scenes-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(folder);
     {
         eng::Engine engine(c);
@@ -59,7 +60,8 @@ void BM_SceneBuild(benchmark::State& state, const std::string& scene) {
             state.SetIterationTime(t.buildSeconds);
             install += t.installSeconds;
         }
-        state.counters["install_ms"] = benchmark::Counter(1000.0 * install / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+        state.counters["install_ms"] = benchmark::Counter(
+            1000.0 * install / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

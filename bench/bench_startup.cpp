@@ -39,7 +39,8 @@ struct Round {
 };
 
 long long steadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Runs parkade once; the round's times, or nothing when it failed.
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
     }
     const fs::path scratch = fs::temp_directory_path() / ("parkade-bench-startup-" + std::to_string(getpid()));
     const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
-    std::printf("parkade start-up, ms after launch; quietest of %d rounds (median); load %s\n", rounds, loadAverage().c_str());
+    std::printf("parkade start-up, ms after launch; quietest of %d rounds (median); load %s\n", rounds,
+                loadAverage().c_str());
     std::printf("%-16s %9s %16s %18s %18s %22s\n", "mode", "main", "graphics ready", "first frame", "menu interactive",
                 "hand-off to menu");
     int failures = 0;
@@ -158,8 +160,8 @@ int main(int argc, char** argv) {
             for (Round& r : afterHandOff) r.menu -= r.handOff;
             const std::string mode = std::string(windowed ? "window" : "headless") + (warm ? ", warm" : ", cold");
             std::printf("%-16s %9s %16s %18s %18s %22s\n", mode.c_str(), figure(got, &Round::main).c_str(),
-                        figure(got, &Round::graphics).c_str(), figure(got, &Round::firstFrame).c_str(), figure(got, &Round::menu).c_str(),
-                        figure(afterHandOff, &Round::menu).c_str());
+                        figure(got, &Round::graphics).c_str(), figure(got, &Round::firstFrame).c_str(),
+                        figure(got, &Round::menu).c_str(), figure(afterHandOff, &Round::menu).c_str());
         }
     }
     std::error_code ec;

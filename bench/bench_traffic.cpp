@@ -45,8 +45,7 @@ void BM_TrafficStep(benchmark::State& state) {
         return;
     }
     if (auto* vc = e.find("Player")->getComponent<VehicleController>()) vc->keyboardInput = false;
-    for (int i = 0; i < 200; ++i)
-        e.frame(0.02); // under way
+    for (int i = 0; i < 200; ++i) e.frame(0.02); // under way
     bench::FrameTimes times;
     for (auto _ : state) {
         times.time([&] { e.frame(0.02); }); // exactly one fixed step

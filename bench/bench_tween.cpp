@@ -51,18 +51,16 @@ void makeTweens(Engine& e, int count, int kind) {
                 .setEase(Ease::InOutSine)
                 .setLoops(-1, LoopType::PingPong);
             break;
-        case 1:
-            tween::scaleXY(t, {1.3f, 1.3f}, 0.3f).setEase(Ease::OutBack).setLoops(-1, LoopType::PingPong);
-            break;
+        case 1: tween::scaleXY(t, {1.3f, 1.3f}, 0.3f).setEase(Ease::OutBack).setLoops(-1, LoopType::PingPong); break;
         case 2:
             tween::rotateLocal(t, tween::Axis::Z, 10.0f, 1.0f)
                 .setEase(Ease::InOutSine)
                 .setLoops(-1, LoopType::PingPong);
             break;
         default:
-            tween::value(o, 0.0f, 1.0f, 0.35f)
-                .setLoops(-1, LoopType::Restart)
-                .onUpdate([](float v) { benchmark::DoNotOptimize(g_sink += v); });
+            tween::value(o, 0.0f, 1.0f, 0.35f).setLoops(-1, LoopType::Restart).onUpdate([](float v) {
+                benchmark::DoNotOptimize(g_sink += v);
+            });
             break;
         }
     }

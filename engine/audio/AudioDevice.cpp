@@ -31,8 +31,8 @@ SDL_AudioDeviceID openOn(const std::string& driver, void* self, SDL_AudioCallbac
     want.samples = kBufferFrames;
     want.callback = cb;
     want.userdata = self;
-    SDL_AudioDeviceID id = SDL_OpenAudioDevice(
-        nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (id == 0) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -75,12 +75,8 @@ AudioDevice::~AudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioDevice::lock() {
-    SDL_LockAudioDevice(id_);
-}
-void AudioDevice::unlock() {
-    SDL_UnlockAudioDevice(id_);
-}
+void AudioDevice::lock() { SDL_LockAudioDevice(id_); }
+void AudioDevice::unlock() { SDL_UnlockAudioDevice(id_); }
 
 void AudioDevice::callback(void* self, Uint8* stream, int len) {
     auto* dev = static_cast<AudioDevice*>(self);

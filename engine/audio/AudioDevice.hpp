@@ -14,7 +14,7 @@ class Mixer;
 /// consumes sound in real time without playing it, so the game behaves the same on a
 /// machine without sound.
 class AudioDevice {
-  public:
+public:
     /// nullptr (with the reason logged) when not even the dummy driver opens. The mixer's
     /// format is set to what the device gives; the mixer must outlive the device.
     static std::unique_ptr<AudioDevice> open(Mixer& mixer, const std::string& driver = "");
@@ -30,7 +30,7 @@ class AudioDevice {
     int sampleRate() const { return rate_; }
     int channels() const { return channels_; }
 
-  private:
+private:
     AudioDevice() = default;
     static void callback(void* self, Uint8* stream, int len);
 

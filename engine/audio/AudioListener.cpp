@@ -17,8 +17,6 @@ void AudioListener::setVolume(float volume) {
     volume_.store(std::clamp(volume, 0.0f, 1.0f));
 }
 
-float AudioListener::volume() {
-    return volume_.load();
-}
+float AudioListener::volume() { return volume_.load(); }
 
 } // namespace eng

@@ -10,12 +10,12 @@ namespace eng {
 /// is heard at: 0 mutes the game, 1 is full volume. The volume belongs to the process,
 /// not to a scene, so it holds across scene changes.
 class AudioListener : public Component {
-  public:
+public:
     /// Clamped to 0..1; a value that is not a number is logged and ignored.
     static void setVolume(float volume);
     static float volume();
 
-  private:
+private:
     static std::atomic<float> volume_;
 };
 

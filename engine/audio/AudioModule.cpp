@@ -9,12 +9,9 @@
 
 namespace eng {
 
-AudioModule::AudioModule(bool openDevice, std::string driver)
-    : openDevice_(openDevice), driver_(std::move(driver)) {}
+AudioModule::AudioModule(bool openDevice, std::string driver) : openDevice_(openDevice), driver_(std::move(driver)) {}
 
-AudioModule::~AudioModule() {
-    device_.reset();
-}
+AudioModule::~AudioModule() { device_.reset(); }
 
 void AudioModule::attach(Engine& engine) {
     engine_ = &engine;
@@ -32,20 +29,15 @@ void AudioModule::processInput() {
 }
 
 // After the frame's hooks, delayed calls and sequences: what they changed is heard now.
-void AudioModule::update(float, float) {
-    pushChanges();
-}
+void AudioModule::update(float, float) { pushChanges(); }
 
 void AudioModule::pushChanges() {
     auto l = lock();
     mixer_.setMasterVolume(AudioListener::volume());
-    for (AudioSource* s : sources_)
-        s->pushChanges(mixer_);
+    for (AudioSource* s : sources_) s->pushChanges(mixer_);
 }
 
-void AudioModule::track(AudioSource& source) {
-    sources_.push_back(&source);
-}
+void AudioModule::track(AudioSource& source) { sources_.push_back(&source); }
 
 void AudioModule::untrack(AudioSource& source) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), &source), sources_.end());

@@ -16,7 +16,7 @@ class AudioSource;
 /// Without an output (headless, or no driver at all) playing voices still move on with
 /// the frame's real time, so what plays when is the same as with a device.
 class AudioModule : public Module {
-  public:
+public:
     /// `openDevice` false: no output at all (headless). `driver` names an SDL audio
     /// driver to try first ("" = SDL's choice).
     explicit AudioModule(bool openDevice, std::string driver = "");
@@ -24,7 +24,7 @@ class AudioModule : public Module {
 
     /// Holds the device lock (when there is a device) while it lives.
     class Lock {
-      public:
+    public:
         explicit Lock(AudioDevice* d) : d_(d) {
             if (d_) d_->lock();
         }
@@ -34,7 +34,7 @@ class AudioModule : public Module {
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
-      private:
+    private:
         AudioDevice* d_;
     };
 
@@ -52,7 +52,7 @@ class AudioModule : public Module {
     void track(AudioSource& source);
     void untrack(AudioSource& source);
 
-  private:
+private:
     /// Listener volume and changed source fields to the mixer.
     void pushChanges();
 

@@ -8,17 +8,14 @@
 
 namespace eng {
 
-AudioSource::~AudioSource() {
-    release();
-}
+AudioSource::~AudioSource() { release(); }
 
 AudioModule* AudioSource::audio() const {
     if (!module_) {
         module_ = engine().module<AudioModule>();
         if (!module_ && !warnedNoModule_) {
             warnedNoModule_ = true;
-            logWarning("AudioSource on \"{}\": the engine has no audio module; nothing plays",
-                       gameObject().path());
+            logWarning("AudioSource on \"{}\": the engine has no audio module; nothing plays", gameObject().path());
         }
     }
     return module_;
@@ -106,19 +103,15 @@ void AudioSource::onEnable() {
 }
 
 void AudioSource::pushChanges(Mixer& mixer) {
-    if (sent_.valid && sent_.clip == clip && sent_.volume == volume && sent_.pitch == pitch &&
-        sent_.loop == loop && sent_.mute == mute)
+    if (sent_.valid && sent_.clip == clip && sent_.volume == volume && sent_.pitch == pitch && sent_.loop == loop &&
+        sent_.mute == mute)
         return;
     sync(mixer);
 }
 
-void AudioSource::onDisable() {
-    stop();
-}
+void AudioSource::onDisable() { stop(); }
 
-void AudioSource::onDestroy() {
-    release();
-}
+void AudioSource::onDestroy() { release(); }
 
 void AudioSource::release() {
     if (voice_ == Mixer::kNoVoice || !module_) return;

@@ -15,7 +15,7 @@ class AudioModule;
 /// mixer after the frame's hooks and before it moves playback on. Disabling the source (or its object) stops
 /// it; enabling it plays the clip when `playOnAwake` is set.
 class AudioSource : public Component {
-  public:
+public:
     std::string clip;    ///< name in the clip library ("button_click")
     float volume = 1.0f; ///< 0..1
     float pitch = 1.0f;  ///< playback speed, 0..4
@@ -53,7 +53,7 @@ class AudioSource : public Component {
     void onDisable() override;
     void onDestroy() override;
 
-  private:
+private:
     friend class AudioModule;
     AudioModule* audio() const;
     /// Sends the fields that changed since the last call; the caller holds the audio lock.

@@ -11,8 +11,7 @@ ClipLibrary& ClipLibrary::global() {
     static ClipLibrary library = [] {
         ClipLibrary lib;
         auto t0 = std::chrono::steady_clock::now();
-        for (auto& clip : ClipSynth::standardClips())
-            lib.add(std::move(clip));
+        for (auto& clip : ClipSynth::standardClips()) lib.add(std::move(clip));
         auto t1 = std::chrono::steady_clock::now();
         lib.synthesisMs_ = std::chrono::duration<double, std::milli>(t1 - t0).count();
         logInfo("audio: {} clips synthesized in {:.1f} ms", lib.clips_.size(), lib.synthesisMs_);
@@ -35,8 +34,7 @@ void ClipLibrary::add(std::shared_ptr<const AudioClip> clip) {
 std::vector<std::string> ClipLibrary::names() const {
     std::vector<std::string> out;
     out.reserve(clips_.size());
-    for (auto& [n, c] : clips_)
-        out.push_back(n);
+    for (auto& [n, c] : clips_) out.push_back(n);
     return out;
 }
 

@@ -14,7 +14,7 @@ namespace eng {
 /// standard clips the first time it is asked for (the audio module asks at start).
 /// Main thread only: the mixer holds its own references to the clips it plays.
 class ClipLibrary {
-  public:
+public:
     /// The library of the process, with the standard clips ("menu_music", "level_music",
     /// "button_click", "level_won", "level_lost", "showroom_click", "page_levels", "page_cars",
     /// "crash", "engine_hum").
@@ -28,7 +28,7 @@ class ClipLibrary {
     /// Wall-clock milliseconds the standard clips took to synthesize.
     double synthesisMilliseconds() const { return synthesisMs_; }
 
-  private:
+private:
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
     double synthesisMs_ = 0.0;
 };

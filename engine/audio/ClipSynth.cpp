@@ -26,7 +26,7 @@ constexpr double kTwoPi = 6.283185307179586;
 /// table is long enough (8192 entries) to be read without interpolation: the error is
 /// below -65 dB, far under what the game's speakers show.
 class Wave {
-  public:
+public:
     static constexpr int kBits = 13;
     static constexpr std::size_t kSize = std::size_t{1} << kBits;
     static constexpr int kShift = 32 - kBits;
@@ -34,8 +34,7 @@ class Wave {
     /// A pure sine.
     Wave() {
         for (std::size_t i = 0; i < kSize; ++i)
-            v_[i] =
-                static_cast<float>(std::sin(kTwoPi * static_cast<double>(i) / static_cast<double>(kSize)));
+            v_[i] = static_cast<float>(std::sin(kTwoPi * static_cast<double>(i) / static_cast<double>(kSize)));
     }
 
     /// A sum of harmonics (number, amplitude), built from the sine table.
@@ -43,19 +42,17 @@ class Wave {
         float peak = 0.0f;
         for (std::size_t i = 0; i < kSize; ++i) {
             float x = 0.0f;
-            for (auto [h, a] : harmonics)
-                x += a * sine.v_[(static_cast<std::size_t>(h) * i) & (kSize - 1)];
+            for (auto [h, a] : harmonics) x += a * sine.v_[(static_cast<std::size_t>(h) * i) & (kSize - 1)];
             v_[i] = x;
             peak = std::max(peak, std::abs(x));
         }
         if (peak > 0.0f)
-            for (float& x : v_)
-                x /= peak;
+            for (float& x : v_) x /= peak;
     }
 
     float at(std::uint32_t phase) const { return v_[phase >> kShift]; }
 
-  private:
+private:
     std::array<float, kSize> v_{};
 };
 
@@ -64,9 +61,7 @@ const Wave& sine() {
     return w;
 }
 
-Wave harmonics(std::initializer_list<std::pair<int, float>> h) {
-    return Wave(sine(), h);
-}
+Wave harmonics(std::initializer_list<std::pair<int, float>> h) { return Wave(sine(), h); }
 
 std::uint32_t phaseStep(double freq) {
     double turns = freq / kRate;
@@ -74,9 +69,7 @@ std::uint32_t phaseStep(double freq) {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(turns * 4294967296.0) & 0xffffffffu);
 }
 
-double midiHz(int note) {
-    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
-}
+double midiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 struct Envelope {
     double attack = 0.005; ///< seconds of linear rise
@@ -86,9 +79,8 @@ struct Envelope {
 
 /// A mono buffer; in a loop buffer whatever runs past the end continues at the start.
 class Buffer {
-  public:
-    Buffer(double seconds, bool loop)
-        : s_(static_cast<std::size_t>(std::lround(seconds * kRate)), 0.0f), loop_(loop) {}
+public:
+    Buffer(double seconds, bool loop) : s_(static_cast<std::size_t>(std::lround(seconds * kRate)), 0.0f), loop_(loop) {}
 
     std::size_t size() const { return s_.size(); }
     float& operator[](std::size_t i) { return s_[i]; }
@@ -105,8 +97,7 @@ class Buffer {
             }
             const long run = std::min(count - k, n - i);
             float* dst = s_.data() + i;
-            for (long j = 0; j < run; ++j)
-                dst[j] += gen(k + j);
+            for (long j = 0; j < run; ++j) dst[j] += gen(k + j);
             k += run;
             i += run;
         }
@@ -114,12 +105,10 @@ class Buffer {
 
     std::shared_ptr<AudioClip> finish(const char* name, float peak) {
         float m = 0.0f;
-        for (float x : s_)
-            m = std::max(m, std::abs(x));
+        for (float x : s_) m = std::max(m, std::abs(x));
         if (m > 0.0f) {
             float g = peak / m;
-            for (float& x : s_)
-                x *= g;
+            for (float& x : s_) x *= g;
         }
         auto clip = std::make_shared<AudioClip>();
         clip->name = name;
@@ -128,45 +117,41 @@ class Buffer {
         return clip;
     }
 
-  private:
+private:
     std::vector<float> s_;
     bool loop_;
 };
 
 /// Envelope state advanced one sample at a time.
 class EnvelopeRun {
-  public:
+public:
     EnvelopeRun(const Envelope& e, long length)
         : length_(length), attack_(std::max(1L, std::lround(e.attack * kRate))),
-          release_(std::max(1L, std::lround(e.release * kRate))),
-          invAttack_(1.0f / static_cast<float>(attack_)), invRelease_(1.0f / static_cast<float>(release_)),
+          release_(std::max(1L, std::lround(e.release * kRate))), invAttack_(1.0f / static_cast<float>(attack_)),
+          invRelease_(1.0f / static_cast<float>(release_)),
           decayMul_(e.decay > 0.0 ? static_cast<float>(std::exp(-1.0 / (e.decay * kRate))) : 1.0f) {}
 
     float next(long k) {
         float v = level_;
-        if (k < attack_)
-            v *= static_cast<float>(k) * invAttack_;
-        else
-            level_ *= decayMul_;
+        if (k < attack_) v *= static_cast<float>(k) * invAttack_;
+        else level_ *= decayMul_;
         const long left = length_ - k;
         if (left < release_) v *= static_cast<float>(left) * invRelease_;
         return v;
     }
 
-  private:
+private:
     long length_, attack_, release_;
     float invAttack_, invRelease_;
     float decayMul_;
     float level_ = 1.0f;
 };
 
-long samplesOf(double seconds) {
-    return std::lround(seconds * kRate);
-}
+long samplesOf(double seconds) { return std::lround(seconds * kRate); }
 
 /// Three tones of one timbre under one envelope (a chord costs one pass).
-void chord(Buffer& b, double start, double dur, const std::array<double, 3>& freqs, float amp,
-           const Wave& wave, const Envelope& env) {
+void chord(Buffer& b, double start, double dur, const std::array<double, 3>& freqs, float amp, const Wave& wave,
+           const Envelope& env) {
     const long len = samplesOf(dur);
     EnvelopeRun e(env, len);
     const std::uint32_t i0 = phaseStep(freqs[0]), i1 = phaseStep(freqs[1]), i2 = phaseStep(freqs[2]);
@@ -180,8 +165,7 @@ void chord(Buffer& b, double start, double dur, const std::array<double, 3>& fre
     });
 }
 
-void note(Buffer& b, double start, double dur, double freq, float amp, const Wave& wave,
-          const Envelope& env) {
+void note(Buffer& b, double start, double dur, double freq, float amp, const Wave& wave, const Envelope& env) {
     const long len = samplesOf(dur);
     EnvelopeRun e(env, len);
     const std::uint32_t inc = phaseStep(freq);
@@ -194,8 +178,8 @@ void note(Buffer& b, double start, double dur, double freq, float amp, const Wav
 }
 
 /// A note whose pitch wavers by `depth` (a fraction of its frequency) `rateHz` times a second.
-void vibratoNote(Buffer& b, double start, double dur, double freq, float amp, const Wave& wave,
-                 const Envelope& env, double rateHz, double depth) {
+void vibratoNote(Buffer& b, double start, double dur, double freq, float amp, const Wave& wave, const Envelope& env,
+                 double rateHz, double depth) {
     const long len = samplesOf(dur);
     EnvelopeRun e(env, len);
     const double inc = static_cast<double>(phaseStep(freq));
@@ -225,7 +209,7 @@ void sweep(Buffer& b, double start, double dur, double f0, double f1, float amp,
 }
 
 class Noise {
-  public:
+public:
     explicit Noise(std::uint32_t seed) : s_(seed ? seed : 0x9e3779b9u) {}
     float next() {
         s_ ^= s_ << 13;
@@ -234,7 +218,7 @@ class Noise {
         return static_cast<float>(s_) * (2.0f / 4294967295.0f) - 1.0f;
     }
 
-  private:
+private:
     std::uint32_t s_;
 };
 
@@ -243,8 +227,8 @@ float onePole(double cutoffHz) {
 }
 
 /// Band-limited noise: a low-pass at `lowpassHz` minus a low-pass at `highpassHz`.
-void noise(Buffer& b, double start, double dur, float amp, const Envelope& env, double lowpassHz,
-           double highpassHz, std::uint32_t seed) {
+void noise(Buffer& b, double start, double dur, float amp, const Envelope& env, double lowpassHz, double highpassHz,
+           std::uint32_t seed) {
     const long len = samplesOf(dur);
     EnvelopeRun e(env, len);
     Noise n(seed);
@@ -324,14 +308,13 @@ std::shared_ptr<AudioClip> ClipSynth::menuMusic() {
     for (int bar = 0; bar < 4; ++bar) {
         const Chord& c = chords[bar];
         const double t0 = bar * 4 * beat;
-        chord(b, t0, 4 * beat + 0.5, {{midiHz(c.tones[0]), midiHz(c.tones[1]), midiHz(c.tones[2])}}, 0.07f,
-              padWave(), {0.35, 0.0, 0.7});
+        chord(b, t0, 4 * beat + 0.5, {{midiHz(c.tones[0]), midiHz(c.tones[1]), midiHz(c.tones[2])}}, 0.07f, padWave(),
+              {0.35, 0.0, 0.7});
         note(b, t0, 1.1, midiHz(c.bass), 0.24f, bassWave(), {0.01, 0.45, 0.2});
         note(b, t0 + 2 * beat, 1.1, midiHz(c.bass), 0.2f, bassWave(), {0.01, 0.45, 0.2});
         for (int k = 0; k < 8; ++k) {
             int tone = arp[k] == 3 ? c.tones[0] + 24 : c.tones[arp[k]] + 12;
-            note(b, t0 + k * beat / 2, 0.55, midiHz(tone), k % 2 == 0 ? 0.09f : 0.07f, bellWave(),
-                 {0.004, 0.22, 0.1});
+            note(b, t0 + k * beat / 2, 0.55, midiHz(tone), k % 2 == 0 ? 0.09f : 0.07f, bellWave(), {0.004, 0.22, 0.1});
         }
     }
     return b.finish("menu_music", 0.7f);
@@ -366,10 +349,9 @@ std::shared_ptr<AudioClip> ClipSynth::levelMusic() {
         int note;
         double length;
     };
-    const Step lead[] = {{0, 76, 1},      {1, 79, 0.5}, {1.5, 81, 1},   {3, 79, 0.5},    {3.5, 76, 0.5},
-                         {4, 77, 1},      {5, 76, 0.5}, {5.5, 72, 1.5}, {7.5, 74, 0.5},  {8, 76, 1},
-                         {9, 79, 0.5},    {9.5, 84, 1}, {11, 81, 0.5},  {11.5, 79, 0.5}, {12, 79, 1.5},
-                         {13.5, 77, 0.5}, {14, 74, 1},  {15, 71, 1}};
+    const Step lead[] = {{0, 76, 1},    {1, 79, 0.5},    {1.5, 81, 1},   {3, 79, 0.5},    {3.5, 76, 0.5}, {4, 77, 1},
+                         {5, 76, 0.5},  {5.5, 72, 1.5},  {7.5, 74, 0.5}, {8, 76, 1},      {9, 79, 0.5},   {9.5, 84, 1},
+                         {11, 81, 0.5}, {11.5, 79, 0.5}, {12, 79, 1.5},  {13.5, 77, 0.5}, {14, 74, 1},    {15, 71, 1}};
     for (const Step& s : lead)
         note(b, s.beat * beat, s.length * beat, midiHz(s.note), 0.1f, leadWave(), {0.01, 0.3, 0.06});
     return b.finish("level_music", 0.7f);
@@ -399,8 +381,7 @@ std::shared_ptr<AudioClip> ClipSynth::levelWon() {
     const int arp[4] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i) {
         bool last = i == 3;
-        note(b, i * 0.11, last ? 1.35 : 0.6, midiHz(arp[i]), 0.3f, bellWave(),
-             {0.004, last ? 0.6 : 0.3, 0.1});
+        note(b, i * 0.11, last ? 1.35 : 0.6, midiHz(arp[i]), 0.3f, bellWave(), {0.004, last ? 0.6 : 0.3, 0.1});
     }
     chord(b, 0.33, 1.37, {{midiHz(60), midiHz(64), midiHz(67)}}, 0.12f, padWave(), {0.05, 0.5, 0.3});
     note(b, 0.45, 0.25, midiHz(96), 0.06f, sine(), {0.002, 0.08, 0.05});
@@ -415,10 +396,8 @@ std::shared_ptr<AudioClip> ClipSynth::levelLost() {
         bool last = i == 3;
         double start = i * 0.34, dur = last ? 0.72 : 0.32;
         Envelope env = last ? Envelope{0.03, 0.8, 0.3} : Envelope{0.03, 0.0, 0.08};
-        if (last)
-            vibratoNote(b, start, dur, midiHz(phrase[i]), 0.3f, brassWave(), env, 5.5, 0.012);
-        else
-            note(b, start, dur, midiHz(phrase[i]), 0.3f, brassWave(), env);
+        if (last) vibratoNote(b, start, dur, midiHz(phrase[i]), 0.3f, brassWave(), env, 5.5, 0.012);
+        else note(b, start, dur, midiHz(phrase[i]), 0.3f, brassWave(), env);
         note(b, start, dur, midiHz(phrase[i] - 12), 0.12f, padWave(), env);
     }
     return b.finish("level_lost", 0.8f);
@@ -450,13 +429,10 @@ std::shared_ptr<AudioClip> ClipSynth::crash() {
     noise(b, 0.0, 0.6, 0.7f, {0.002, 0.12, 0.08}, 2500.0, 0.0, 31);
     noise(b, 0.04, 0.2, 0.35f, {0.002, 0.06, 0.05}, 6000.0, 1500.0, 37);
     // Inharmonic partials of a struck panel.
-    const std::pair<double, float> metal[] = {
-        {300.0, 0.2f}, {828.0, 0.12f}, {1620.0, 0.08f}, {2679.0, 0.05f}};
-    for (auto [f, a] : metal)
-        note(b, 0.01, 0.5, f, a, sine(), {0.001, 0.15, 0.1});
+    const std::pair<double, float> metal[] = {{300.0, 0.2f}, {828.0, 0.12f}, {1620.0, 0.08f}, {2679.0, 0.05f}};
+    for (auto [f, a] : metal) note(b, 0.01, 0.5, f, a, sine(), {0.001, 0.15, 0.1});
     const std::pair<double, double> tinkle[] = {{0.12, 2900.0}, {0.19, 3400.0}, {0.27, 2600.0}};
-    for (auto [t, f] : tinkle)
-        note(b, t, 0.1, f, 0.06f, sine(), {0.001, 0.03, 0.03});
+    for (auto [t, f] : tinkle) note(b, t, 0.1, f, 0.06f, sine(), {0.001, 0.03, 0.03});
     return b.finish("crash", 0.9f);
 }
 
@@ -465,8 +441,8 @@ std::shared_ptr<AudioClip> ClipSynth::engineHum() {
     // a low rumble. Every frequency is a whole number of cycles per second, so the loop
     // joins without a click; the rumble's filter is warmed on the loop's own tail.
     Buffer b(1.0, true);
-    const Wave body = harmonics(
-        {{1, 1.0f}, {2, 0.7f}, {3, 0.45f}, {4, 0.3f}, {5, 0.2f}, {6, 0.12f}, {7, 0.08f}, {8, 0.05f}});
+    const Wave body =
+        harmonics({{1, 1.0f}, {2, 0.7f}, {3, 0.45f}, {4, 0.3f}, {5, 0.2f}, {6, 0.12f}, {7, 0.08f}, {8, 0.05f}});
     const std::uint32_t inc = phaseStep(48.0), pulseInc = phaseStep(16.0);
     std::uint32_t phase = 0, pulse = 0;
     const long n = static_cast<long>(b.size());
@@ -478,13 +454,11 @@ std::shared_ptr<AudioClip> ClipSynth::engineHum() {
     });
     std::vector<float> raw(b.size());
     Noise rng(41);
-    for (float& x : raw)
-        x = rng.next();
+    for (float& x : raw) x = rng.next();
     const float lp = onePole(260.0);
     float y = 0.0f;
     const std::size_t warm = std::min<std::size_t>(raw.size(), 4000);
-    for (std::size_t i = raw.size() - warm; i < raw.size(); ++i)
-        y += lp * (raw[i] - y);
+    for (std::size_t i = raw.size() - warm; i < raw.size(); ++i) y += lp * (raw[i] - y);
     for (std::size_t i = 0; i < raw.size(); ++i) {
         y += lp * (raw[i] - y);
         b[i] += 0.5f * y;

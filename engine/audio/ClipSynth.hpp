@@ -11,7 +11,7 @@ namespace eng {
 /// program ships no audio files. Every clip is deterministic (fixed noise seeds); the
 /// loops are seamless (notes that run past the end continue at the start).
 class ClipSynth {
-  public:
+public:
     static constexpr int kSampleRate = 22050;
 
     /// All standard clips, named as scene files name them.

@@ -12,9 +12,7 @@ float clampFinite(float v, float lo, float hi, float fallback) {
 }
 } // namespace
 
-Mixer::Mixer(int sampleRate, int channels) {
-    setFormat(sampleRate, channels);
-}
+Mixer::Mixer(int sampleRate, int channels) { setFormat(sampleRate, channels); }
 
 void Mixer::setFormat(int sampleRate, int channels) {
     rate_ = std::max(1, sampleRate);
@@ -49,9 +47,7 @@ Mixer::Voice* Mixer::voice(VoiceId id) {
     return v.inUse ? &v : nullptr;
 }
 
-const Mixer::Voice* Mixer::voice(VoiceId id) const {
-    return const_cast<Mixer*>(this)->voice(id);
-}
+const Mixer::Voice* Mixer::voice(VoiceId id) const { return const_cast<Mixer*>(this)->voice(id); }
 
 void Mixer::setClip(VoiceId id, std::shared_ptr<const AudioClip> clip) {
     Voice* v = voice(id);
@@ -77,9 +73,7 @@ void Mixer::setMute(VoiceId id, bool mute) {
     if (Voice* v = voice(id)) v->mute = mute;
 }
 
-float Mixer::targetGain(const Voice& v) const {
-    return v.mute ? 0.0f : v.volume * master_;
-}
+float Mixer::targetGain(const Voice& v) const { return v.mute ? 0.0f : v.volume * master_; }
 
 void Mixer::play(VoiceId id) {
     Voice* v = voice(id);
@@ -117,14 +111,11 @@ void Mixer::setPosition(VoiceId id, double seconds) {
     v->main.pos = std::clamp(pos, 0.0, std::nextafter(len, 0.0));
 }
 
-void Mixer::setMasterVolume(float volume) {
-    master_ = clampFinite(volume, 0.0f, 1.0f, 0.0f);
-}
+void Mixer::setMasterVolume(float volume) { master_ = clampFinite(volume, 0.0f, 1.0f, 0.0f); }
 
 int Mixer::playingCount() const {
     int n = 0;
-    for (auto& v : voices_)
-        n += v.inUse && v.main.active ? 1 : 0;
+    for (auto& v : voices_) n += v.inUse && v.main.active ? 1 : 0;
     return n;
 }
 
@@ -138,8 +129,7 @@ bool Mixer::render(const Voice& v, Run& run, float target, bool fadeOut, float* 
     for (int f = 0; f < frames; ++f) {
         if (run.gain != target) {
             float diff = target - run.gain;
-            run.gain =
-                std::abs(diff) <= rampPerFrame_ ? target : run.gain + std::copysign(rampPerFrame_, diff);
+            run.gain = std::abs(diff) <= rampPerFrame_ ? target : run.gain + std::copysign(rampPerFrame_, diff);
         }
         if (fadeOut && run.gain <= 0.0f) return false;
         const std::size_t i = static_cast<std::size_t>(run.pos);
@@ -148,8 +138,7 @@ bool Mixer::render(const Voice& v, Run& run, float target, bool fadeOut, float* 
         const float s1 = i + 1 < n ? d[i + 1] : (v.loop ? d[0] : 0.0f);
         const float s = (s0 + (s1 - s0) * frac) * run.gain;
         float* o = out + static_cast<std::ptrdiff_t>(f) * ch;
-        for (int c = 0; c < ch; ++c)
-            o[c] += s;
+        for (int c = 0; c < ch; ++c) o[c] += s;
         run.pos += step;
         if (run.pos >= len) {
             if (!v.loop) return false;
@@ -168,8 +157,7 @@ void Mixer::mix(float* out, int frames) {
         if (v.main.active && !render(v, v.main, targetGain(v), false, out, frames)) v.main = Run{};
         if (v.tail.active && !render(v, v.tail, 0.0f, true, out, frames)) v.tail = Run{};
     }
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (std::size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 void Mixer::advance(double seconds) {
@@ -181,10 +169,8 @@ void Mixer::advance(double seconds) {
         v.main.gain = targetGain(v);
         v.main.pos += seconds * v.clip->sampleRate * v.pitch;
         if (v.main.pos >= len) {
-            if (v.loop)
-                v.main.pos = std::fmod(v.main.pos, len);
-            else
-                v.main = Run{};
+            if (v.loop) v.main.pos = std::fmod(v.main.pos, len);
+            else v.main = Run{};
         }
     }
 }

@@ -16,7 +16,7 @@ namespace eng {
 /// device locked (AudioModule::lock); the device thread calls mix() with it locked.
 /// mix() neither allocates nor frees.
 class Mixer {
-  public:
+public:
     using VoiceId = int;
     static constexpr VoiceId kNoVoice = -1;
     static constexpr float kMaxPitch = 4.0f;
@@ -58,7 +58,7 @@ class Mixer {
 
     int playingCount() const;
 
-  private:
+private:
     struct Run {
         double pos = 0.0; ///< in frames of the clip
         float gain = 0.0f;

@@ -12,16 +12,53 @@ struct KeyNameEntry {
 };
 
 constexpr KeyNameEntry kKeyNames[] = {
-    {Key::Up, "Up"}, {Key::Down, "Down"}, {Key::Left, "Left"}, {Key::Right, "Right"},
-    {Key::W, "W"}, {Key::A, "A"}, {Key::S, "S"}, {Key::D, "D"}, {Key::Space, "Space"},
-    {Key::Escape, "Escape"}, {Key::Return, "Return"}, {Key::Backspace, "Backspace"}, {Key::Tab, "Tab"},
-    {Key::P, "P"}, {Key::X, "X"}, {Key::R, "R"}, {Key::Q, "Q"}, {Key::E, "E"}, {Key::F, "F"},
-    {Key::G, "G"}, {Key::H, "H"}, {Key::M, "M"}, {Key::N, "N"}, {Key::C, "C"}, {Key::V, "V"},
-    {Key::B, "B"}, {Key::Z, "Z"}, {Key::L, "L"}, {Key::K, "K"}, {Key::J, "J"}, {Key::I, "I"},
-    {Key::O, "O"}, {Key::T, "T"}, {Key::Y, "Y"}, {Key::U, "U"},
-    {Key::Num0, "0"}, {Key::Num1, "1"}, {Key::Num2, "2"}, {Key::Num3, "3"}, {Key::Num4, "4"},
-    {Key::Num5, "5"}, {Key::Num6, "6"}, {Key::Num7, "7"}, {Key::Num8, "8"}, {Key::Num9, "9"},
-    {Key::F11, "F11"}, {Key::LeftShift, "LeftShift"},
+    {Key::Up, "Up"},
+    {Key::Down, "Down"},
+    {Key::Left, "Left"},
+    {Key::Right, "Right"},
+    {Key::W, "W"},
+    {Key::A, "A"},
+    {Key::S, "S"},
+    {Key::D, "D"},
+    {Key::Space, "Space"},
+    {Key::Escape, "Escape"},
+    {Key::Return, "Return"},
+    {Key::Backspace, "Backspace"},
+    {Key::Tab, "Tab"},
+    {Key::P, "P"},
+    {Key::X, "X"},
+    {Key::R, "R"},
+    {Key::Q, "Q"},
+    {Key::E, "E"},
+    {Key::F, "F"},
+    {Key::G, "G"},
+    {Key::H, "H"},
+    {Key::M, "M"},
+    {Key::N, "N"},
+    {Key::C, "C"},
+    {Key::V, "V"},
+    {Key::B, "B"},
+    {Key::Z, "Z"},
+    {Key::L, "L"},
+    {Key::K, "K"},
+    {Key::J, "J"},
+    {Key::I, "I"},
+    {Key::O, "O"},
+    {Key::T, "T"},
+    {Key::Y, "Y"},
+    {Key::U, "U"},
+    {Key::Num0, "0"},
+    {Key::Num1, "1"},
+    {Key::Num2, "2"},
+    {Key::Num3, "3"},
+    {Key::Num4, "4"},
+    {Key::Num5, "5"},
+    {Key::Num6, "6"},
+    {Key::Num7, "7"},
+    {Key::Num8, "8"},
+    {Key::Num9, "9"},
+    {Key::F11, "F11"},
+    {Key::LeftShift, "LeftShift"},
 };
 
 // How fast an axis follows its keys, and falls back when released (units per second).
@@ -33,8 +70,8 @@ constexpr float kAxisGravity = 3.0f;
 Key keyFromName(std::string_view name) {
     for (auto& e : kKeyNames) {
         std::string_view n = e.name;
-        if (n.size() == name.size() &&
-            std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+        if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(),
+                                                  [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
             return e.key;
     }
     return Key::Unknown;
@@ -58,11 +95,10 @@ void Input::beginFrame(float dt) {
     up_.fill(false);
     // Ended touches were visible for one frame; drop them now. Others become stationary
     // until they move.
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                  [](const Touch& t) {
-                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
-                                  }),
-                   touches_.end());
+    touches_.erase(
+        std::remove_if(touches_.begin(), touches_.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled; }),
+        touches_.end());
     for (auto& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
@@ -134,7 +170,8 @@ void Input::beginFrame(float dt) {
 
 float Input::rawAxis(int which) const {
     auto held = [&](Key k) { return held_[idx(k)] ? 1.0f : 0.0f; };
-    if (which == 0) return std::clamp(std::max(held(Key::Up), held(Key::W)) - std::max(held(Key::Down), held(Key::S)), -1.0f, 1.0f);
+    if (which == 0)
+        return std::clamp(std::max(held(Key::Up), held(Key::W)) - std::max(held(Key::Down), held(Key::S)), -1.0f, 1.0f);
     return std::clamp(std::max(held(Key::Right), held(Key::D)) - std::max(held(Key::Left), held(Key::A)), -1.0f, 1.0f);
 }
 

@@ -69,7 +69,9 @@ SdlInput::Result SdlInput::handle(const SDL_Event& e, Input& input) {
                 input.queueTouchMove(id, p);
             } else {
                 input.queueTouchUp(id, p);
-                fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; }), fingers_.end());
+                fingers_.erase(
+                    std::remove_if(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; }),
+                    fingers_.end());
             }
         }
         return Result::None;

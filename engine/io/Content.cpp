@@ -113,7 +113,8 @@ void Content::addScene(std::string name, nlohmann::json j) {
     sceneCache_[std::move(name)] = std::move(j);
 }
 
-const nlohmann::json& Content::loadFile(const std::string& path, std::map<std::string, nlohmann::json, std::less<>>& cache,
+const nlohmann::json& Content::loadFile(const std::string& path,
+                                        std::map<std::string, nlohmann::json, std::less<>>& cache,
                                         std::string_view key) {
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::ifstream in(path);
@@ -135,7 +136,8 @@ const nlohmann::json& Content::sceneJson(std::string_view scene) {
 }
 
 const nlohmann::json& Content::prefabJson(std::string_view prefab) {
-    if (prefab.empty() || prefab.find_first_of("/\\") != std::string_view::npos || prefab.find("..") != std::string_view::npos)
+    if (prefab.empty() || prefab.find_first_of("/\\") != std::string_view::npos ||
+        prefab.find("..") != std::string_view::npos)
         throw ContentError("bad prefab name \"" + std::string(prefab) + "\"");
     return loadFile(prefabFile(prefab), prefabs_, prefab);
 }

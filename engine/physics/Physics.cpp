@@ -14,8 +14,8 @@ PhysicsWorld* world() {
 }
 } // namespace
 
-bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                      std::uint32_t layerMask, RaycastHit& out) {
+bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
+                      RaycastHit& out) {
     PhysicsWorld* w = world();
     return w && w->raycast(origin, direction, maxDistance, layerMask, out);
 }

@@ -29,8 +29,8 @@ public:
     /// The first collider (solid or trigger) on a layer in `layerMask` that the ray from
     /// `origin` along `direction` meets within `maxDistance`. False (and `out` untouched)
     /// when nothing is hit, the direction is zero or there is no physics world.
-    static bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                        std::uint32_t layerMask, RaycastHit& out);
+    static bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
+                        RaycastHit& out);
     /// The same with every layer.
     static bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& out) {
         return raycast(origin, direction, maxDistance, kAllLayers, out);

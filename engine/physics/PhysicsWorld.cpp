@@ -66,7 +66,6 @@ struct Pose {
     glm::quat r{1, 0, 0, 0};
 };
 
-
 glm::vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
 
 int groupOf(int layer) { return static_cast<int>(1u << (layer & 31)); }
@@ -153,8 +152,8 @@ struct PhysicsWorld::Impl {
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                          config.get());
+        world =
+            std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
         world->setGravity(detail::toBt(gravity));
         world->setForceUpdateAllAabbs(false);
         world->getPairCache()->setOverlapFilterCallback(&filter);
@@ -392,8 +391,8 @@ struct PhysicsWorld::Impl {
         b.compound = std::move(compound);
         b.info = ObjInfo{nullptr, &b, !kinematic && mass <= 0.0f};
         b.bt->setUserPointer(&b.info);
-        int flags = b.bt->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                  btCollisionObject::CF_STATIC_OBJECT);
+        int flags =
+            b.bt->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         else if (mass <= 0.0f) flags |= btCollisionObject::CF_STATIC_OBJECT;
         b.bt->setCollisionFlags(flags);
@@ -557,8 +556,8 @@ struct PhysicsWorld::Impl {
                 frameB.setOrigin(detail::toBt(local));
             } else {
                 btVector3 o = frameB.getOrigin();
-                cj.connectedAnchor_ = (toGlm(o) + j.b->com) / glm::max(glm::abs(other->transform().lossyScale()),
-                                                                       glm::vec3(1e-6f));
+                cj.connectedAnchor_ =
+                    (toGlm(o) + j.b->com) / glm::max(glm::abs(other->transform().lossyScale()), glm::vec3(1e-6f));
             }
         } else {
             frameB = worldA;
@@ -627,7 +626,7 @@ struct PhysicsWorld::Impl {
                     b.bt->setWorldTransform(pose);
                     b.bt->setInterpolationWorldTransform(pose);
                     world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b.bt->getBroadphaseHandle(),
-                                                                                            dispatcher.get());
+                                                                                           dispatcher.get());
                     b.prevPos = b.curPos = op.p;
                     b.prevRot = b.curRot = op.r;
                 }
@@ -912,15 +911,18 @@ struct PhysicsWorld::Impl {
         for (int i = 0; i < objects.size(); ++i) {
             const btCollisionObject* o = objects[i];
             const auto* info = static_cast<const ObjInfo*>(o->getUserPointer());
-            const bool known = info && (info->collider ? liveColliders.count(info->collider) && info->collider->object.get() == o
-                                                       : liveBodies.count(info->body) && info->body->bt.get() == o);
+            const bool known =
+                info && (info->collider ? liveColliders.count(info->collider) && info->collider->object.get() == o
+                                        : liveBodies.count(info->body) && info->body->bt.get() == o);
             if (!known) return "an object in the world that leads to no record";
         }
         if (world->getNumConstraints() != constraints) return "the world holds constraints that no joint accounts for";
         for (std::size_t i = 0; i < current.size(); ++i) {
             const Pair& p = current[i];
-            if (!liveColliders.count(p.t) || !liveColliders.count(p.o)) return "a trigger pair naming a removed collider";
-            if (p.ts != p.t->serial || p.os != p.o->serial) return "a trigger pair whose serials are not its colliders'";
+            if (!liveColliders.count(p.t) || !liveColliders.count(p.o))
+                return "a trigger pair naming a removed collider";
+            if (p.ts != p.t->serial || p.os != p.o->serial)
+                return "a trigger pair whose serials are not its colliders'";
             if (i > 0 && !(current[i - 1] < p)) return "trigger pairs out of order";
         }
         return {};
@@ -966,9 +968,7 @@ void PhysicsWorld::sceneLoading(Scene&) {
     }
 }
 
-void PhysicsWorld::sceneUnloading(Scene&) {
-    impl_->dropWorld();
-}
+void PhysicsWorld::sceneUnloading(Scene&) { impl_->dropWorld(); }
 
 void PhysicsWorld::flush() { impl_->flush(); }
 

@@ -23,14 +23,14 @@ public:
     static void reflect(TypeBuilder<WheelCollider>& t);
 
     // ---- set-up ---------------------------------------------------------------------
-    float radius = 0.35f;               ///< m
-    float suspensionDistance = 0.2f;    ///< rest length of the suspension, m
-    float suspensionStiffness = 30.0f;  ///< spring, N/m per kg of the body
-    float suspensionCompression = 4.4f; ///< damping while compressing
-    float suspensionDamping = 2.3f;     ///< damping while extending
+    float radius = 0.35f;                ///< m
+    float suspensionDistance = 0.2f;     ///< rest length of the suspension, m
+    float suspensionStiffness = 30.0f;   ///< spring, N/m per kg of the body
+    float suspensionCompression = 4.4f;  ///< damping while compressing
+    float suspensionDamping = 2.3f;      ///< damping while extending
     float maxSuspensionForce = 40000.0f; ///< N
-    float frictionSlip = 2.2f;          ///< tyre grip: highest friction impulse per unit of load
-    float rollInfluence = 0.1f;         ///< 0..1: how much side forces roll the body
+    float frictionSlip = 2.2f;           ///< tyre grip: highest friction impulse per unit of load
+    float rollInfluence = 0.1f;          ///< 0..1: how much side forces roll the body
     glm::vec3 center{0.0f};
 
     // ---- driving --------------------------------------------------------------------

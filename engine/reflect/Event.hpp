@@ -24,7 +24,7 @@ struct PersistentCall {
 /// A list of persistent calls stored in a component field and raised by the component.
 class Event {
 public:
-    std::vector<PersistentCall> calls;                     ///< wired in the scene file
+    std::vector<PersistentCall> calls;                      ///< wired in the scene file
     std::vector<std::function<void(const Arg&)>> listeners; ///< added from code
 
     /// Calls each wired method in order, then each listener. A call whose target is gone,

@@ -76,8 +76,8 @@ void readColor(const Json& j, Color& out, LoadContext& ctx) {
 }
 
 void readQuat(const Json& j, glm::quat& out, LoadContext& ctx) {
-    expectType(j, j.is_array() && (j.size() == 3 || j.size() == 4),
-               "euler degrees [x,y,z] or a quaternion [x,y,z,w]", ctx);
+    expectType(j, j.is_array() && (j.size() == 3 || j.size() == 4), "euler degrees [x,y,z] or a quaternion [x,y,z,w]",
+               ctx);
     if (j.size() == 3) {
         glm::vec3 e;
         readFloats<3>(j, &e[0], ctx);
@@ -127,7 +127,8 @@ void readEvent(const Json& j, Event& out, LoadContext& ctx) {
             } else if (k == "component") {
                 expectType(v, v.is_string(), "a component type name", ctx);
                 pc.component = v.get<std::string>();
-                if (!TypeRegistry::global().find(pc.component)) ctx.fail("unknown component type \"" + pc.component + "\" in a call");
+                if (!TypeRegistry::global().find(pc.component))
+                    ctx.fail("unknown component type \"" + pc.component + "\" in a call");
             } else if (k == "method") {
                 expectType(v, v.is_string(), "a method name", ctx);
                 pc.method = v.get<std::string>();

@@ -62,7 +62,10 @@ template <class E> struct EnumTable {
 template <class T> struct FieldList;
 
 template <class T>
-concept ReflectedStruct = requires(FieldList<T>& f) { T::reflect(f); } && !std::is_base_of_v<Component, T>;
+concept ReflectedStruct = requires(FieldList<T>& f) {
+    T::reflect(f);
+}
+&&!std::is_base_of_v<Component, T>;
 
 template <class T> struct IsVector : std::false_type {};
 template <class T> struct IsVector<std::vector<T>> : std::true_type { using Elem = T; };
@@ -238,7 +241,9 @@ private:
 };
 
 template <class T>
-concept HasReflect = requires(TypeBuilder<T>& b) { T::reflect(b); };
+concept HasReflect = requires(TypeBuilder<T>& b) {
+    T::reflect(b);
+};
 
 /// Every component type that scene files may name, with its fields and methods.
 class TypeRegistry {
@@ -299,9 +304,10 @@ namespace detail {
 void expectType(const Json& j, bool ok, const char* what, LoadContext& ctx);
 float readNumber(const Json& j, LoadContext& ctx);
 template <int N> void readFloats(const Json& j, float* out, LoadContext& ctx) {
-    expectType(j, j.is_array() && j.size() == N, N == 2 ? "an array of 2 numbers"
-                                                 : N == 3 ? "an array of 3 numbers"
-                                                          : "an array of 4 numbers",
+    expectType(j, j.is_array() && j.size() == N,
+               N == 2   ? "an array of 2 numbers"
+               : N == 3 ? "an array of 3 numbers"
+                        : "an array of 4 numbers",
                ctx);
     for (int i = 0; i < N; ++i) out[i] = readNumber(j[static_cast<std::size_t>(i)], ctx);
 }
@@ -345,8 +351,7 @@ template <class T> void readValue(const Json& j, T& out, LoadContext& ctx) {
     } else if constexpr (std::is_same_v<T, std::string>) {
         expectType(j, j.is_string(), "a string", ctx);
         out = j.get<std::string>();
-    } else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
-                         std::is_same_v<T, glm::vec4>) {
+    } else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>) {
         detail::readFloats<T::length()>(j, &out[0], ctx);
     } else if constexpr (std::is_same_v<T, glm::quat>) {
         detail::readQuat(j, out, ctx);

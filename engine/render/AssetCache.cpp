@@ -48,7 +48,8 @@ int findBuildId(dl_phdr_info* info, std::size_t, void* out) {
             const std::uint8_t* name = p + sizeof(ElfW(Nhdr));
             const std::uint8_t* desc = name + align4(n->n_namesz);
             if (desc + n->n_descsz > end) break;
-            if (n->n_type == NT_GNU_BUILD_ID && n->n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0 && n->n_descsz > 0) {
+            if (n->n_type == NT_GNU_BUILD_ID && n->n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0 &&
+                n->n_descsz > 0) {
                 *static_cast<std::uint32_t*>(out) = crc32Of(desc, n->n_descsz);
                 return 1;
             }
@@ -92,7 +93,9 @@ std::uint32_t AssetCache::buildStamp() {
 
 AssetCache::AssetCache(std::filesystem::path folder, std::uint32_t build) : folder_(std::move(folder)), build_(build) {}
 
-std::filesystem::path AssetCache::fileOf(std::string_view name) const { return folder_ / (std::string(name) + ".cache"); }
+std::filesystem::path AssetCache::fileOf(std::string_view name) const {
+    return folder_ / (std::string(name) + ".cache");
+}
 
 AssetCache::Result AssetCache::load(std::string_view name, std::uint32_t key, std::vector<std::uint8_t>& data,
                                     std::string* why) const {
@@ -120,7 +123,8 @@ AssetCache::Result AssetCache::load(std::string_view name, std::uint32_t key, st
     return say(Result::Hit, "");
 }
 
-bool AssetCache::store(std::string_view name, std::uint32_t key, const std::vector<std::uint8_t>& data, std::string* why) const {
+bool AssetCache::store(std::string_view name, std::uint32_t key, const std::vector<std::uint8_t>& data,
+                       std::string* why) const {
     if (!enabled()) return true;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);

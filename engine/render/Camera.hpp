@@ -25,13 +25,13 @@ enum class CameraClear { SolidColor = 0, DepthOnly = 1, Nothing = 2 };
 /// camera in world units.
 class Camera : public Component {
 public:
-    float fieldOfView = 60.0f;     ///< vertical, degrees
+    float fieldOfView = 60.0f; ///< vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
-    float depth = 0.0f;            ///< cameras draw in rising depth order; the highest ends on top
+    float depth = 0.0f; ///< cameras draw in rising depth order; the highest ends on top
     Color clearColor{0.19f, 0.30f, 0.47f, 1.0f};
     CameraClear clearFlags = CameraClear::SolidColor;
-    int cullingMask = -1;          ///< bit per layer
+    int cullingMask = -1; ///< bit per layer
     /// Draw distance per layer; 0 means the far plane. Always 32 entries once read.
     std::vector<float> layerCullDistances = std::vector<float>(32, 0.0f);
 

@@ -27,7 +27,8 @@ void CarModel::reflect(TypeBuilder<CarModel>& t) {
 }
 
 namespace {
-MeshRenderer& part(GameObject& parent, const std::string& name, const char* mesh, glm::vec3 pos, glm::vec3 scale, Color color) {
+MeshRenderer& part(GameObject& parent, const std::string& name, const char* mesh, glm::vec3 pos, glm::vec3 scale,
+                   Color color) {
     Scene* scene = parent.scene();
     GameObject& g = scene->createObject(name, &parent.transform());
     g.setLayer(parent.layer());
@@ -55,7 +56,8 @@ void CarModel::awake() {
     c.material.shininess = 96.0f;
     cabin_ = &c;
     if (shadow) {
-        auto& s = part(car, "Shadow", "Quad", {0.0f, 0.03f, 0.0f}, {bodySize.x * 1.35f, bodySize.z * 1.2f, 1.0f}, Color::white());
+        auto& s = part(car, "Shadow", "Quad", {0.0f, 0.03f, 0.0f}, {bodySize.x * 1.35f, bodySize.z * 1.2f, 1.0f},
+                       Color::white());
         s.gameObject().transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
         s.material.texture = TextureKind::Blob;
         s.material.unlit = true;
@@ -65,7 +67,8 @@ void CarModel::awake() {
     std::vector<WheelCollider*> colliders = car.getComponentsInChildren<WheelCollider>(true);
     const float rDefault = wheelRadius > 0.0f ? wheelRadius : 0.35f;
     auto wheelAt = [&](std::size_t i, glm::vec3 local, float r) {
-        auto& w = part(car, "Wheel" + std::to_string(i), "Cylinder", local, {r * 2.0f, wheelWidth * 0.5f, r * 2.0f}, wheelColor);
+        auto& w = part(car, "Wheel" + std::to_string(i), "Cylinder", local, {r * 2.0f, wheelWidth * 0.5f, r * 2.0f},
+                       wheelColor);
         w.gameObject().transform().setLocalRotation(kAxleTurn);
         w.material.specColor = {0.1f, 0.1f, 0.1f, 1.0f};
         // A lighter hub so the spin shows.

@@ -54,8 +54,8 @@ std::vector<char32_t> bakedSet() {
     std::vector<char32_t> v;
     for (char32_t c = 32; c < 127; ++c) v.push_back(c);
     for (char32_t c = 0xA0; c <= 0xFF; ++c) v.push_back(c);
-    for (char32_t c : {U'\u2022', U'\u2026', U'\u20AC', U'\u2190', U'\u2192', U'\u2605', U'\u2606', U'\u2713', U'\u00D7',
-                       U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\uFFFD'})
+    for (char32_t c : {U'\u2022', U'\u2026', U'\u20AC', U'\u2190', U'\u2192', U'\u2605', U'\u2606', U'\u2713',
+                       U'\u00D7', U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\uFFFD'})
         v.push_back(c);
     return v;
 }
@@ -73,8 +73,9 @@ constexpr int kSdfPad = 5;
 
 // What the cache key covers besides the build: the font file and how it is baked.
 std::uint32_t bakeKey(const std::vector<unsigned char>& ttf, std::size_t glyphCount) {
-    const std::uint32_t params[] = {static_cast<std::uint32_t>(Font::kBakeSize * 1000.0f), static_cast<std::uint32_t>(Font::kAtlasSize),
-                                    static_cast<std::uint32_t>(kSdfPad), static_cast<std::uint32_t>(glyphCount)};
+    const std::uint32_t params[] = {static_cast<std::uint32_t>(Font::kBakeSize * 1000.0f),
+                                    static_cast<std::uint32_t>(Font::kAtlasSize), static_cast<std::uint32_t>(kSdfPad),
+                                    static_cast<std::uint32_t>(glyphCount)};
     return crc32Of(params, sizeof params, crc32Of(ttf.data(), ttf.size()));
 }
 
@@ -110,13 +111,15 @@ bool Font::load(const std::string& path, const AssetCache* cache, LogNotes& note
         std::string why;
         const AssetCache::Result r = cache->load("font", key, blob, &why);
         if (r == AssetCache::Result::Hit && readBaked(blob)) {
-            notes.emplace_back(LogLevel::Info, fmt::format("font: glyph atlas read from the cache in {:.1f} ms", msSince(started)));
+            notes.emplace_back(LogLevel::Info,
+                               fmt::format("font: glyph atlas read from the cache in {:.1f} ms", msSince(started)));
             return true;
         }
         if (r == AssetCache::Result::Hit) why = "its contents do not parse";
         if (!why.empty())
-            notes.emplace_back(r == AssetCache::Result::Stale ? LogLevel::Info : LogLevel::Warning,
-                               fmt::format("font: cache file {} not used ({}); baking again", cache->fileOf("font").string(), why));
+            notes.emplace_back(
+                r == AssetCache::Result::Stale ? LogLevel::Info : LogLevel::Warning,
+                fmt::format("font: cache file {} not used ({}); baking again", cache->fileOf("font").string(), why));
     }
 
     const float scale = stbtt_ScaleForPixelHeight(fi, kBakeSize);
@@ -144,7 +147,8 @@ bool Font::load(const std::string& path, const AssetCache* cache, LogNotes& note
     });
 
     atlas_.resize(kAtlasSize, kAtlasSize);
-    for (std::size_t i = 0; i < atlas_.pixels.size(); i += 4) atlas_.pixels[i] = atlas_.pixels[i + 1] = atlas_.pixels[i + 2] = 255;
+    for (std::size_t i = 0; i < atlas_.pixels.size(); i += 4)
+        atlas_.pixels[i] = atlas_.pixels[i + 1] = atlas_.pixels[i + 2] = 255;
     int penX = 1, penY = 1, shelf = 0;
     bool full = false;
     glyphs_.clear();
@@ -166,7 +170,8 @@ bool Font::load(const std::string& path, const AssetCache* cache, LogNotes& note
             }
             if (penY + h + 1 > kAtlasSize) {
                 stbtt_FreeSDF(b.sdf, nullptr);
-                notes.emplace_back(LogLevel::Warning, fmt::format("font: glyph atlas full at U+{:04X}", static_cast<unsigned>(cp)));
+                notes.emplace_back(LogLevel::Warning,
+                                   fmt::format("font: glyph atlas full at U+{:04X}", static_cast<unsigned>(cp)));
                 full = true;
                 continue;
             }
@@ -190,7 +195,8 @@ bool Font::load(const std::string& path, const AssetCache* cache, LogNotes& note
         if (!cache->store("font", key, writeBaked(set), &why))
             notes.emplace_back(LogLevel::Warning, fmt::format("font: glyph atlas not cached: {}", why));
     }
-    notes.emplace_back(LogLevel::Info, fmt::format("font: glyph atlas baked in {:.1f} ms{}", bakeMs, cache && cache->enabled() ? " and cached" : ""));
+    notes.emplace_back(LogLevel::Info, fmt::format("font: glyph atlas baked in {:.1f} ms{}", bakeMs,
+                                                   cache && cache->enabled() ? " and cached" : ""));
     return true;
 }
 
@@ -209,7 +215,9 @@ std::vector<std::uint8_t> Font::writeBaked(const std::vector<char32_t>& set) con
         if (it == glyphs_.end()) continue;
         const Glyph& g = it->second;
         w.put(static_cast<std::uint32_t>(cp));
-        for (float f : {g.advance, g.offset.x, g.offset.y, g.size.x, g.size.y, g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y}) w.put(f);
+        for (float f :
+             {g.advance, g.offset.x, g.offset.y, g.size.x, g.size.y, g.uvMin.x, g.uvMin.y, g.uvMax.x, g.uvMax.y})
+            w.put(f);
         w.put(static_cast<std::uint8_t>(g.visible ? 1 : 0));
     }
     std::vector<std::uint8_t> alpha(static_cast<std::size_t>(kAtlasSize) * kAtlasSize);
@@ -229,7 +237,8 @@ bool Font::readBaked(const std::vector<std::uint8_t>& blob) {
         Glyph g;
         std::uint8_t visible = 0;
         bool ok = r.get(cp);
-        for (float* f : {&g.advance, &g.offset.x, &g.offset.y, &g.size.x, &g.size.y, &g.uvMin.x, &g.uvMin.y, &g.uvMax.x, &g.uvMax.y})
+        for (float* f : {&g.advance, &g.offset.x, &g.offset.y, &g.size.x, &g.size.y, &g.uvMin.x, &g.uvMin.y, &g.uvMax.x,
+                         &g.uvMax.y})
             ok = ok && r.get(*f);
         if (!ok || !r.get(visible)) return false;
         g.visible = visible != 0;
@@ -363,7 +372,8 @@ std::string Font::findStandardFontPath() {
         std::string d = dirs.substr(pos, end - pos);
         pos = end + 1;
         if (d.empty()) continue;
-        for (const char* sub : {"/fonts/truetype/dejavu/DejaVuSans.ttf", "/fonts/TTF/DejaVuSans.ttf", "/fonts/dejavu/DejaVuSans.ttf"}) {
+        for (const char* sub :
+             {"/fonts/truetype/dejavu/DejaVuSans.ttf", "/fonts/TTF/DejaVuSans.ttf", "/fonts/dejavu/DejaVuSans.ttf"}) {
             std::error_code ec;
             if (std::filesystem::is_regular_file(d + sub, ec)) return d + sub;
         }

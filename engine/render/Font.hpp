@@ -19,22 +19,22 @@ namespace eng {
 class Font {
 public:
     struct Glyph {
-        float advance = 0.0f;       ///< pen advance at the bake size
-        glm::vec2 offset{0.0f};     ///< quad top-left from the pen on the baseline (y down)
-        glm::vec2 size{0.0f};       ///< quad size at the bake size
+        float advance = 0.0f;   ///< pen advance at the bake size
+        glm::vec2 offset{0.0f}; ///< quad top-left from the pen on the baseline (y down)
+        glm::vec2 size{0.0f};   ///< quad size at the bake size
         glm::vec2 uvMin{0.0f}, uvMax{0.0f};
         bool visible = false;
     };
     struct Quad {
-        glm::vec2 p0, p1;   ///< top-left and bottom-right, y down
+        glm::vec2 p0, p1; ///< top-left and bottom-right, y down
         glm::vec2 uv0, uv1;
     };
     struct Layout {
-        float size = 24.0f;        ///< line height of the font (em size) in output units
-        glm::vec2 box{0.0f};       ///< the box to align in; 0 width = no wrapping and align on x = 0
-        int hAlign = 0;            ///< 0 left, 1 centre, 2 right
-        int vAlign = 0;            ///< 0 top, 1 middle, 2 bottom
-        bool wrap = false;         ///< break lines at spaces to fit box.x
+        float size = 24.0f;  ///< line height of the font (em size) in output units
+        glm::vec2 box{0.0f}; ///< the box to align in; 0 width = no wrapping and align on x = 0
+        int hAlign = 0;      ///< 0 left, 1 centre, 2 right
+        int vAlign = 0;      ///< 0 top, 1 middle, 2 bottom
+        bool wrap = false;   ///< break lines at spaces to fit box.x
         float lineSpacing = 1.0f;
     };
 

@@ -12,12 +12,12 @@
 #include "engine/render/Graphics.hpp"
 
 #include "engine/input/SdlInput.hpp"
+#include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/GlHeaders.hpp"
+#include "engine/render/Gui.hpp"
 #include "engine/render/Png.hpp"
 #include "engine/render/RenderAssets.hpp"
-#include "engine/render/Gui.hpp"
 #include "engine/render/Renderer.hpp"
-#include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/Log.hpp"
 
@@ -89,8 +89,9 @@ public:
         SdlInput::configureHints();
         if (!options_.window) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            *error = options_.window ? std::string("no display to open a window on (") + SDL_GetError() + ")"
-                                     : std::string("the offscreen video driver is not available (") + SDL_GetError() + ")";
+            *error = options_.window
+                         ? std::string("no display to open a window on (") + SDL_GetError() + ")"
+                         : std::string("the offscreen video driver is not available (") + SDL_GetError() + ")";
             return false;
         }
         videoStarted_ = true;
@@ -129,8 +130,8 @@ public:
         const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const float scale = resolveRenderScale(options_.renderScale, std::getenv("PARKADE_RENDER_SCALE"));
         if (!renderer_->init(w, h, error, scale)) return false;
-        logInfo("graphics: {} {}x{} (world at {:.2f}) on {} ({})", options_.window ? "window" : "offscreen", w, h, scale,
-                glRenderer ? glRenderer : "?", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+        logInfo("graphics: {} {}x{} (world at {:.2f}) on {} ({})", options_.window ? "window" : "offscreen", w, h,
+                scale, glRenderer ? glRenderer : "?", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         engine_.input().setScreenSize({static_cast<float>(w), static_cast<float>(h)});
         updateMapping();
         module_ = &engine_.addModule<RenderModule>(this);
@@ -236,7 +237,8 @@ private:
         int ww = 0, wh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
         const glm::ivec2 s = renderer_->size();
-        input_.setMapping({static_cast<float>(ww), static_cast<float>(wh)}, {static_cast<float>(s.x), static_cast<float>(s.y)});
+        input_.setMapping({static_cast<float>(ww), static_cast<float>(wh)},
+                          {static_cast<float>(s.x), static_cast<float>(s.y)});
     }
 
     void toggleFullscreen() {

@@ -12,9 +12,9 @@ namespace eng {
 class Engine;
 
 struct GraphicsOptions {
-    int width = 1280;     ///< framebuffer size (the window starts at this size)
+    int width = 1280; ///< framebuffer size (the window starts at this size)
     int height = 720;
-    bool window = true;   ///< false: SDL's offscreen driver, nothing shown (headless screenshots)
+    bool window = true; ///< false: SDL's offscreen driver, nothing shown (headless screenshots)
     bool fullscreen = false;
     /// The world's share of the framebuffer's width and height (0.25..1), scaled up smoothly;
     /// widgets and screenshots keep the full size. 0: PARKADE_RENDER_SCALE when set, else 1.

@@ -37,8 +37,8 @@ template <class F> void grid(MeshData& m, int cols, int rows, F&& at) {
     auto base = static_cast<std::uint32_t>(m.vertices.size());
     for (int r = 0; r <= rows; ++r)
         for (int c = 0; c <= cols; ++c)
-            m.vertices.push_back(at(static_cast<float>(c) / static_cast<float>(cols),
-                                    static_cast<float>(r) / static_cast<float>(rows)));
+            m.vertices.push_back(
+                at(static_cast<float>(c) / static_cast<float>(cols), static_cast<float>(r) / static_cast<float>(rows)));
     auto w = static_cast<std::uint32_t>(cols + 1);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
@@ -131,7 +131,9 @@ MeshData cone(int seg) {
     for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         glm::vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
                   c = m.vertices[m.indices[i + 2]].position;
-        if (glm::length(glm::cross(b - a, c - a)) > 1e-7f) kept.insert(kept.end(), m.indices.begin() + static_cast<std::ptrdiff_t>(i), m.indices.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+        if (glm::length(glm::cross(b - a, c - a)) > 1e-7f)
+            kept.insert(kept.end(), m.indices.begin() + static_cast<std::ptrdiff_t>(i),
+                        m.indices.begin() + static_cast<std::ptrdiff_t>(i) + 3);
     }
     m.indices = std::move(kept);
     return m;

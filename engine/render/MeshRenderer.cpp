@@ -12,7 +12,9 @@
 namespace eng {
 
 void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
-    t.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material).field("castShadow", &MeshRenderer::castShadow);
+    t.field("mesh", &MeshRenderer::mesh)
+        .field("material", &MeshRenderer::material)
+        .field("castShadow", &MeshRenderer::castShadow);
 }
 
 PrimitiveType MeshRenderer::primitive() const {

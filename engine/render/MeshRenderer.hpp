@@ -16,7 +16,7 @@ class MeshRenderer : public Component {
 public:
     std::string mesh = "Cube"; ///< a PrimitiveType name
     Material material;
-    bool castShadow = false;   ///< a soft blob on the ground under the shape
+    bool castShadow = false; ///< a soft blob on the ground under the shape
 
     static void reflect(TypeBuilder<MeshRenderer>& t);
 

@@ -62,7 +62,9 @@ struct Store {
     void makeFont() {
         LogNotes n;
         const std::string path = Font::findStandardFontPath();
-        if (path.empty()) n.emplace_back(LogLevel::Error, "font: DejaVu Sans not found in the system font folders; text will not show");
+        if (path.empty())
+            n.emplace_back(LogLevel::Error,
+                           "font: DejaVu Sans not found in the system font folders; text will not show");
         else font.load(path, cacheOrNull(), n);
         addNotes(std::move(n));
         fontDone = true;
@@ -102,10 +104,13 @@ struct Store {
             }
             if (!cached && !why.empty())
                 n.emplace_back(r == AssetCache::Result::Stale ? LogLevel::Info : LogLevel::Warning,
-                               fmt::format("textures: cache file {} not used ({}); painting again", c->fileOf("textures").string(), why));
+                               fmt::format("textures: cache file {} not used ({}); painting again",
+                                           c->fileOf("textures").string(), why));
         }
         if (!cached) {
-            parallelFor(kTextureCount, [&](std::size_t k) { made[k] = makeTexture(static_cast<TextureKind>(k), RenderAssets::kTextureSize); });
+            parallelFor(kTextureCount, [&](std::size_t k) {
+                made[k] = makeTexture(static_cast<TextureKind>(k), RenderAssets::kTextureSize);
+            });
             if (const AssetCache* c = cacheOrNull(); c && c->enabled()) {
                 AssetCache::Writer out;
                 for (const ImageRGBA& img : made) {
@@ -120,7 +125,11 @@ struct Store {
         }
         textures = std::move(made);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        n.emplace_back(LogLevel::Info, fmt::format("textures: {} {} in {:.1f} ms", kTextureCount, cached ? "read from the cache" : stored ? "painted and cached" : "painted", ms));
+        n.emplace_back(LogLevel::Info, fmt::format("textures: {} {} in {:.1f} ms", kTextureCount,
+                                                   cached   ? "read from the cache"
+                                                   : stored ? "painted and cached"
+                                                            : "painted",
+                                                   ms));
         addNotes(std::move(n));
         texturesDone = true;
     }

@@ -110,7 +110,10 @@ GLuint compileShader(GLenum type, const std::string& src, std::string* error) {
     const char* p = src.c_str();
     glShaderSource(s, 1, &p, nullptr);
     glCompileShader(s);
-    return built(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, "shader compile failed: ", error) ? s : 0;
+    return built(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader,
+                 "shader compile failed: ", error)
+               ? s
+               : 0;
 }
 
 bool isGles() {
@@ -120,7 +123,8 @@ bool isGles() {
 
 GLuint linkProgram(const char* vs, const char* fs, std::string* error, const char* defines = "") {
     // The same sources serve desktop GL and GLES; only the version line differs.
-    const std::string head = std::string(isGles() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + defines;
+    const std::string head =
+        std::string(isGles() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + defines;
     GLuint v = compileShader(GL_VERTEX_SHADER, head + vs, error);
     if (!v) return 0;
     GLuint f = compileShader(GL_FRAGMENT_SHADER, head + fs, error);
@@ -134,7 +138,9 @@ GLuint linkProgram(const char* vs, const char* fs, std::string* error, const cha
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
-    return built(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, "shader link failed: ", error) ? p : 0;
+    return built(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, "shader link failed: ", error)
+               ? p
+               : 0;
 }
 
 // `nearest`: one texel per pixel, for grainy noise where blending four shows nothing but
@@ -151,7 +157,8 @@ GLuint uploadTexture(const ImageRGBA& img, bool mipmaps, bool repeat, bool neare
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
     // Bilinear within the nearest mip level: blending two levels doubles the texels a
     // software rasterizer fetches per pixel, for a difference hard to see on these textures.
-    const GLint minFilter = nearest ? (mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST) : (mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    const GLint minFilter =
+        nearest ? (mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST) : (mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return t;
@@ -196,7 +203,8 @@ struct Renderer::Impl {
         GLint matrix = -1, atlas = -1;
     };
     UiProgram uiSprite, uiText, uiPlain; // picked per run of quads by UiVertex::mode
-    std::array<std::array<GpuMesh, kMeshDetailLevels>, static_cast<std::size_t>(PrimitiveType::Count)> meshes{}; // [shape][MeshDetail]
+    std::array<std::array<GpuMesh, kMeshDetailLevels>, static_cast<std::size_t>(PrimitiveType::Count)>
+        meshes{}; // [shape][MeshDetail]
     GLuint instanceVbo = 0;
     std::size_t instanceCapacity = 0;
     std::array<GLuint, static_cast<std::size_t>(TextureKind::Count)> textures{};
@@ -238,21 +246,26 @@ struct Renderer::Impl {
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
         glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t)),
+                     d.indices.data(), GL_STATIC_DRAW);
         g.count = static_cast<GLsizei>(d.indices.size());
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         for (GLuint i = 0; i < 7; ++i) {
             glEnableVertexAttribArray(3 + i);
-            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(static_cast<std::uintptr_t>(i * 16)));
+            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(i * 16)));
             glVertexAttribDivisor(3 + i, 1);
         }
         glBindVertexArray(0);
@@ -308,7 +321,8 @@ struct Renderer::Impl {
         for (int faceted = 0; faceted < 2; ++faceted)
             for (int tex = 0; tex < 2; ++tex) {
                 MeshProgram* p = &meshPrograms[static_cast<std::size_t>(faceted)][static_cast<std::size_t>(tex)];
-                const std::string defines = std::string(tex ? "#define TEXTURED 1\n" : "") + (faceted ? "#define FACETED 1\n" : "");
+                const std::string defines =
+                    std::string(tex ? "#define TEXTURED 1\n" : "") + (faceted ? "#define FACETED 1\n" : "");
                 p->id = linkProgram(kMeshVert, kMeshFrag, error, defines.c_str());
                 if (!p->id) return false;
                 p->viewProj = glGetUniformLocation(p->id, "uViewProj");
@@ -337,9 +351,11 @@ struct Renderer::Impl {
         glGenBuffers(1, &instanceVbo);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         instanceCapacity = 256;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr,
+                     GL_STREAM_DRAW);
         for (int i = 0; i < static_cast<int>(PrimitiveType::Count); ++i)
-            for (int detail = 0; detail < kMeshDetailLevels; ++detail) makeMesh(static_cast<PrimitiveType>(i), static_cast<MeshDetail>(detail));
+            for (int detail = 0; detail < kMeshDetailLevels; ++detail)
+                makeMesh(static_cast<PrimitiveType>(i), static_cast<MeshDetail>(detail));
     }
 
     // The widget batch's vertex layout (UiVertex; its mode stays on the CPU).
@@ -349,11 +365,14 @@ struct Renderer::Impl {
         glGenBuffers(1, &uiVbo);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, pos)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, pos)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, uv)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, color)));
         glBindVertexArray(0);
     }
 
@@ -408,7 +427,8 @@ struct Renderer::Impl {
         for (int y = 0; y < sprites.height; ++y) {
             std::memcpy(both.at(0, y), sprites.at(0, y), static_cast<std::size_t>(sprites.width) * 4);
             if (f && y < f->atlas().height)
-                std::memcpy(both.at(sprites.width, y), f->atlas().at(0, y), static_cast<std::size_t>(std::min(sprites.width, f->atlas().width)) * 4);
+                std::memcpy(both.at(sprites.width, y), f->atlas().at(0, y),
+                            static_cast<std::size_t>(std::min(sprites.width, f->atlas().width)) * 4);
         }
         atlas = uploadTexture(both, true, false);
         return atlas;
@@ -478,10 +498,12 @@ struct Renderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         if (batch.size() > instanceCapacity) {
             instanceCapacity = std::max(batch.size(), instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr,
+                         GL_STREAM_DRAW);
         } else {
             // Orphan the old contents so the driver need not wait for the last draw.
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr,
+                         GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)), batch.data());
         const GpuMesh& g = meshes[static_cast<std::size_t>(prim)][static_cast<std::size_t>(detail)];
@@ -513,12 +535,14 @@ struct Renderer::Impl {
     }
 
     static int keyOf(PrimitiveType p, MeshDetail d, TextureKind t, bool unlit) {
-        return ((static_cast<int>(p) * kMeshDetailLevels + static_cast<int>(d)) * 16 + static_cast<int>(t)) * 2 + (unlit ? 1 : 0);
+        return ((static_cast<int>(p) * kMeshDetailLevels + static_cast<int>(d)) * 16 + static_cast<int>(t)) * 2 +
+               (unlit ? 1 : 0);
     }
 
     // Flat faces light evenly anyway, and a round shape a few pixels across shows no curve.
     static bool isFaceted(PrimitiveType p, MeshDetail d) {
-        return p == PrimitiveType::Cube || p == PrimitiveType::Plane || p == PrimitiveType::Quad || d == MeshDetail::Tiny;
+        return p == PrimitiveType::Cube || p == PrimitiveType::Plane || p == PrimitiveType::Quad ||
+               d == MeshDetail::Tiny;
     }
 
     // Round shapes that come out smaller than these on screen are drawn with fewer segments.
@@ -573,18 +597,21 @@ struct Renderer::Impl {
             if (a.key != b.key) return a.key < b.key;
             return a.depth < b.depth;
         });
-        std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        std::stable_sort(transparent.begin(), transparent.end(),
+                         [](const Item& a, const Item& b) { return a.depth > b.depth; });
     }
 
     // A soft dark patch on the ground under a shape, turned with its heading.
     Item blobUnder(const glm::mat4& model, PrimitiveType prim, glm::vec3 centre, glm::vec3 eye, glm::vec3 fwd) const {
-        const glm::vec3 he = meshes[static_cast<std::size_t>(prim)][static_cast<std::size_t>(MeshDetail::Full)].halfExtent;
+        const glm::vec3 he =
+            meshes[static_cast<std::size_t>(prim)][static_cast<std::size_t>(MeshDetail::Full)].halfExtent;
         glm::mat3 m3(model);
         glm::vec3 worldHalf = glm::abs(m3[0]) * he.x + glm::abs(m3[1]) * he.y + glm::abs(m3[2]) * he.z;
         glm::vec3 side = m3[0] * he.x, ahead = m3[2] * he.z;
         side.y = 0.0f;
         ahead.y = 0.0f;
-        float w = std::max(glm::length(side), 0.05f) * 2.0f * 1.3f, l = std::max(glm::length(ahead), 0.05f) * 2.0f * 1.3f;
+        float w = std::max(glm::length(side), 0.05f) * 2.0f * 1.3f,
+              l = std::max(glm::length(ahead), 0.05f) * 2.0f * 1.3f;
         float yaw = glm::length(ahead) > 1e-4f ? std::atan2(ahead.x, ahead.z) : 0.0f;
         glm::vec3 at{centre.x, centre.y - worldHalf.y + 0.03f, centre.z};
         glm::mat4 blob = glm::translate(glm::mat4(1.0f), at) * glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0)) *
@@ -692,12 +719,12 @@ struct Renderer::Impl {
         ++stats->uiQuads;
     }
 
-    template <class Map>
-    void text(std::string_view s, const Font::Layout& o, glm::vec4 color, Map&& toOut) {
+    template <class Map> void text(std::string_view s, const Font::Layout& o, glm::vec4 color, Map&& toOut) {
         if (s.empty() || color.a <= 0.0f || !uiFont()) return;
         for (const Font::Quad& q : font->layout(s, o)) {
             glm::vec2 uv0 = glyphUv(q.uv0), uv1 = glyphUv(q.uv1);
-            quad({toOut({q.p0.x, q.p0.y}), toOut({q.p1.x, q.p0.y}), toOut({q.p1.x, q.p1.y}), toOut({q.p0.x, q.p1.y})}, uv0, uv1, color, kUiText);
+            quad({toOut({q.p0.x, q.p0.y}), toOut({q.p1.x, q.p0.y}), toOut({q.p1.x, q.p1.y}), toOut({q.p0.x, q.p1.y})},
+                 uv0, uv1, color, kUiText);
         }
     }
 
@@ -725,14 +752,16 @@ struct Renderer::Impl {
         void textured(glm::vec2 n0, glm::vec2 n1, glm::vec2 u0, glm::vec2 u1) const {
             glm::vec2 uvTL{glm::mix(uvMin.x, uvMax.x, u0.x), glm::mix(uvMax.y, uvMin.y, u1.y)};
             glm::vec2 uvBR{glm::mix(uvMin.x, uvMax.x, u1.x), glm::mix(uvMax.y, uvMin.y, u0.y)};
-            r.quad({map({n0.x, n1.y}), map({n1.x, n1.y}), map({n1.x, n0.y}), map({n0.x, n0.y})}, uvTL, uvBR, color, kUiSprite);
+            r.quad({map({n0.x, n1.y}), map({n1.x, n1.y}), map({n1.x, n0.y}), map({n0.x, n0.y})}, uvTL, uvBR, color,
+                   kUiSprite);
         }
         // The same piece in the sprite's even colours, from the vertices alone; `top` and
         // `bottom` are the sprite-space heights of the piece's edges within the centre.
         void plain(glm::vec2 n0, glm::vec2 n1, float bottom, float top) const {
             const glm::vec4 hi = color * glm::mix(sp.centreBottom, sp.centreTop, top);
             const glm::vec4 lo = color * glm::mix(sp.centreBottom, sp.centreTop, bottom);
-            r.quad({map({n0.x, n1.y}), map({n1.x, n1.y}), map({n1.x, n0.y}), map({n0.x, n0.y})}, {0, 0}, {0, 0}, hi, kUiPlain, &lo);
+            r.quad({map({n0.x, n1.y}), map({n1.x, n1.y}), map({n1.x, n0.y}), map({n0.x, n0.y})}, {0, 0}, {0, 0}, hi,
+                   kUiPlain, &lo);
         }
         // The whole sprite can come from vertex colours.
         bool allPlain() const { return sp.plainCentre && sp.border == glm::vec4(0.0f); }
@@ -774,11 +803,16 @@ struct Renderer::Impl {
         const glm::ivec4 ink = sp.inked;
         if (ink.z <= ink.x || ink.w <= ink.y) return;
         const float sw = static_cast<float>(sp.width), sh = static_cast<float>(sp.height);
-        const glm::vec2 onScreen{glm::length(p.map({1, 0}) - p.map({0, 0})), glm::length(p.map({0, 1}) - p.map({0, 0}))};
+        const glm::vec2 onScreen{glm::length(p.map({1, 0}) - p.map({0, 0})),
+                                 glm::length(p.map({0, 1}) - p.map({0, 0}))};
         const float texelsPerPixel = std::max(sw / std::max(onScreen.x, 1e-3f), sh / std::max(onScreen.y, 1e-3f));
         const float margin = 3.0f * std::max(texelsPerPixel, 1.0f) + 2.0f;
-        const glm::vec2 n0 = glm::clamp(glm::vec2((static_cast<float>(ink.x) - margin) / sw, 1.0f - (static_cast<float>(ink.w) + margin) / sh), 0.0f, 1.0f);
-        const glm::vec2 n1 = glm::clamp(glm::vec2((static_cast<float>(ink.z) + margin) / sw, 1.0f - (static_cast<float>(ink.y) - margin) / sh), 0.0f, 1.0f);
+        const glm::vec2 n0 = glm::clamp(
+            glm::vec2((static_cast<float>(ink.x) - margin) / sw, 1.0f - (static_cast<float>(ink.w) + margin) / sh),
+            0.0f, 1.0f);
+        const glm::vec2 n1 = glm::clamp(
+            glm::vec2((static_cast<float>(ink.z) + margin) / sw, 1.0f - (static_cast<float>(ink.y) - margin) / sh),
+            0.0f, 1.0f);
         p.textured(n0, n1, n0, n1);
     }
 
@@ -796,7 +830,8 @@ struct Renderer::Impl {
         const float xs[4] = {0.0f, b.x * k / size.x, 1.0f - b.z * k / size.x, 1.0f};
         const float ys[4] = {0.0f, b.y * k / size.y, 1.0f - b.w * k / size.y, 1.0f};
         const float us[4] = {0.0f, b.x / static_cast<float>(sp.width), 1.0f - b.z / static_cast<float>(sp.width), 1.0f};
-        const float vs[4] = {0.0f, b.y / static_cast<float>(sp.height), 1.0f - b.w / static_cast<float>(sp.height), 1.0f};
+        const float vs[4] = {0.0f, b.y / static_cast<float>(sp.height), 1.0f - b.w / static_cast<float>(sp.height),
+                             1.0f};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
@@ -874,7 +909,8 @@ struct Renderer::Impl {
     void worldSprites(Engine& engine, const Camera& cam) {
         std::vector<SpriteRenderer*> list;
         for (SpriteRenderer* s : detail::enabledList<SpriteRenderer>())
-            if (belongsTo(*s, engine) && (static_cast<unsigned>(cam.cullingMask) & (1u << static_cast<unsigned>(s->gameObject().layer()))))
+            if (belongsTo(*s, engine) &&
+                (static_cast<unsigned>(cam.cullingMask) & (1u << static_cast<unsigned>(s->gameObject().layer()))))
                 list.push_back(s);
         const glm::vec3 eye = cam.transform().position();
         std::stable_sort(list.begin(), list.end(), [&](SpriteRenderer* a, SpriteRenderer* b) {
@@ -887,7 +923,8 @@ struct Renderer::Impl {
             const glm::mat4& m = s->transform().localToWorld();
             glm::vec2 h = s->size * 0.5f;
             auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0.0f, 1.0f)); };
-            quad({at(-h.x, h.y), at(h.x, h.y), at(h.x, -h.y), at(-h.x, -h.y)}, spriteUv(sp.uvMin), spriteUv(sp.uvMax), s->color.vec(), kUiSprite);
+            quad({at(-h.x, h.y), at(h.x, h.y), at(h.x, -h.y), at(-h.x, -h.y)}, spriteUv(sp.uvMin), spriteUv(sp.uvMax),
+                 s->color.vec(), kUiSprite);
         }
     }
 
@@ -902,9 +939,11 @@ struct Renderer::Impl {
             o.box = {extent.x, 0.0f};
             o.hAlign = static_cast<int>(t->alignment);
             const int a = std::clamp(static_cast<int>(t->anchor), 0, 8);
-            const glm::vec2 origin{extent.x * 0.5f * static_cast<float>(a % 3), extent.y * 0.5f * static_cast<float>(a / 3)};
+            const glm::vec2 origin{extent.x * 0.5f * static_cast<float>(a % 3),
+                                   extent.y * 0.5f * static_cast<float>(a / 3)};
             const glm::mat4& m = t->transform().localToWorld();
-            text(t->text, o, t->color.vec(), [&](glm::vec2 q) { return glm::vec3(m * glm::vec4(q.x - origin.x, origin.y - q.y, 0.0f, 1.0f)); });
+            text(t->text, o, t->color.vec(),
+                 [&](glm::vec2 q) { return glm::vec3(m * glm::vec4(q.x - origin.x, origin.y - q.y, 0.0f, 1.0f)); });
         }
     }
 
@@ -940,10 +979,12 @@ struct Renderer::Impl {
     }
 
     void screenBox(float x, float y, float w, float h, glm::vec4 color) {
-        quad({glm::vec3(x, y, 0), glm::vec3(x + w, y, 0), glm::vec3(x + w, y + h, 0), glm::vec3(x, y + h, 0)}, {0, 0}, {0, 0}, color, kUiPlain);
+        quad({glm::vec3(x, y, 0), glm::vec3(x + w, y, 0), glm::vec3(x + w, y + h, 0), glm::vec3(x, y + h, 0)}, {0, 0},
+             {0, 0}, color, kUiPlain);
     }
 
-    void screenText(std::string_view s, float x, float y, float size, glm::vec4 color, int hAlign = 0, float boxW = 0.0f) {
+    void screenText(std::string_view s, float x, float y, float size, glm::vec4 color, int hAlign = 0,
+                    float boxW = 0.0f) {
         Font::Layout o;
         o.size = size;
         o.hAlign = hAlign;
@@ -976,8 +1017,8 @@ struct Renderer::Impl {
                  spriteUv(cam.uvMin), spriteUv(cam.uvMax), {1, 1, 1, 1}, kUiSprite);
             screenText("Video ad", 0.0f, fh * 0.5f + 10.0f * unit, 44.0f * unit, {1, 1, 1, 1}, 1, fw);
             int left = static_cast<int>(std::ceil(ad->videoSecondsLeft()));
-            screenText("Reward in " + std::to_string(std::max(left, 0)) + " s", 0.0f, fh * 0.5f + 70.0f * unit, 30.0f * unit,
-                       {1.0f, 0.85f, 0.3f, 1.0f}, 1, fw);
+            screenText("Reward in " + std::to_string(std::max(left, 0)) + " s", 0.0f, fh * 0.5f + 70.0f * unit,
+                       30.0f * unit, {1.0f, 0.85f, 0.3f, 1.0f}, 1, fw);
         }
     }
 
@@ -999,12 +1040,14 @@ float resolveRenderScale(float requested, const char* envValue) {
     char* end = nullptr;
     const float s = std::strtof(envValue, &end);
     if (end == envValue || *end != '\0' || !std::isfinite(s) || s <= 0.0f) {
-        logWarning("graphics: PARKADE_RENDER_SCALE=\"{}\" is not a scale between {} and 1; drawing the world at full size", envValue,
-                   kMinRenderScale);
+        logWarning(
+            "graphics: PARKADE_RENDER_SCALE=\"{}\" is not a scale between {} and 1; drawing the world at full size",
+            envValue, kMinRenderScale);
         return 1.0f;
     }
     if (s < kMinRenderScale || s > 1.0f)
-        logWarning("graphics: PARKADE_RENDER_SCALE={} is outside {}..1; using {}", envValue, kMinRenderScale, inRange(s));
+        logWarning("graphics: PARKADE_RENDER_SCALE={} is outside {}..1; using {}", envValue, kMinRenderScale,
+                   inRange(s));
     return inRange(s);
 }
 
@@ -1091,7 +1134,8 @@ void Renderer::warmUp(int drawableWidth, int drawableHeight) const {
 }
 
 glm::vec4 Renderer::blitToWindow(int dw, int dh) const {
-    float scale = std::min(static_cast<float>(dw) / static_cast<float>(width_), static_cast<float>(dh) / static_cast<float>(height_));
+    float scale = std::min(static_cast<float>(dw) / static_cast<float>(width_),
+                           static_cast<float>(dh) / static_cast<float>(height_));
     int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * scale)));
     int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * scale)));
     int x = (dw - w) / 2, y = (dh - h) / 2;

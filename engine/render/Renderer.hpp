@@ -23,12 +23,12 @@ class Graphics;
 struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;
-    int meshesDrawn = 0;  ///< renderer instances that passed culling
-    int meshesCulled = 0; ///< outside the frustum, the layer mask or the layer's distance
+    int meshesDrawn = 0;      ///< renderer instances that passed culling
+    int meshesCulled = 0;     ///< outside the frustum, the layer mask or the layer's distance
     int meshesLowDetail = 0;  ///< of those drawn, the ones far enough for fewer segments
     int meshesTinyDetail = 0; ///< of those, the ones so far they get the fewest
     int uiQuads = 0;
-    int sceneWidth = 0;  ///< the 3-D pass's size in pixels (the framebuffer's times the render scale)
+    int sceneWidth = 0; ///< the 3-D pass's size in pixels (the framebuffer's times the render scale)
     int sceneHeight = 0;
 };
 

@@ -60,7 +60,7 @@ float polygon(vec2 p, const std::vector<vec2>& v) {
         vec2 e = v[j] - v[i], w = p - v[i];
         vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
         d = std::min(d, glm::dot(b, b));
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -101,7 +101,9 @@ public:
     Painter(ImageRGBA& img, int x0, int y0, int w, int h) : img_(img), x0_(x0), y0_(y0), w_(w), h_(h) {}
 
     /// Paints `color` where sdf < 0 (over what is there).
-    void fill(const Sdf& sdf, vec4 color) { shade(sdf, [&](vec2) { return color; }); }
+    void fill(const Sdf& sdf, vec4 color) {
+        shade(sdf, [&](vec2) { return color; });
+    }
     /// Like fill with a colour that varies over the cell.
     void shade(const Sdf& sdf, const std::function<vec4(vec2)>& color) {
         const float px = 2.0f / static_cast<float>(std::min(w_, h_));
@@ -152,14 +154,20 @@ struct Recipe {
 float letter(char c, vec2 p) {
     const float w = 0.11f;
     switch (c) {
-    case 'D': return unite(segment(p, {-0.35f, -0.55f}, {-0.35f, 0.55f}, w), arc(p, {-0.35f, 0.0f}, 0.55f, w, -kPi * 0.5f, kPi * 0.5f));
-    case 'P': return unite(segment(p, {-0.3f, -0.6f}, {-0.3f, 0.55f}, w), arc(p, {-0.3f, 0.25f}, 0.3f, w, -kPi * 0.5f, kPi * 0.5f));
+    case 'D':
+        return unite(segment(p, {-0.35f, -0.55f}, {-0.35f, 0.55f}, w),
+                     arc(p, {-0.35f, 0.0f}, 0.55f, w, -kPi * 0.5f, kPi * 0.5f));
+    case 'P':
+        return unite(segment(p, {-0.3f, -0.6f}, {-0.3f, 0.55f}, w),
+                     arc(p, {-0.3f, 0.25f}, 0.3f, w, -kPi * 0.5f, kPi * 0.5f));
     case 'R':
-        return unite(unite(segment(p, {-0.3f, -0.6f}, {-0.3f, 0.55f}, w), arc(p, {-0.3f, 0.25f}, 0.3f, w, -kPi * 0.5f, kPi * 0.5f)),
+        return unite(unite(segment(p, {-0.3f, -0.6f}, {-0.3f, 0.55f}, w),
+                           arc(p, {-0.3f, 0.25f}, 0.3f, w, -kPi * 0.5f, kPi * 0.5f)),
                      segment(p, {-0.15f, -0.05f}, {0.35f, -0.6f}, w));
     case 'N':
-        return unite(unite(segment(p, {-0.35f, -0.55f}, {-0.35f, 0.55f}, w), segment(p, {0.35f, -0.55f}, {0.35f, 0.55f}, w)),
-                     segment(p, {-0.35f, 0.55f}, {0.35f, -0.55f}, w));
+        return unite(
+            unite(segment(p, {-0.35f, -0.55f}, {-0.35f, 0.55f}, w), segment(p, {0.35f, -0.55f}, {0.35f, 0.55f}, w)),
+            segment(p, {-0.35f, 0.55f}, {0.35f, -0.55f}, w));
     default: return 1.0f;
     }
 }
@@ -171,24 +179,38 @@ void gear(Painter& g, char c) {
 }
 
 void medal(Painter& g, int face, int rim) {
-    g.fill([](vec2 p) { return polygon(p, {{-0.55f, 0.95f}, {-0.2f, 0.95f}, {0.1f, 0.1f}, {-0.2f, 0.0f}}); }, rgb(0xc0392b));
-    g.fill([](vec2 p) { return polygon(p, {{0.55f, 0.95f}, {0.2f, 0.95f}, {-0.1f, 0.1f}, {0.2f, 0.0f}}); }, rgb(0x2e63b8));
+    g.fill(
+        [](vec2 p) {
+            return polygon(p, {{-0.55f, 0.95f}, {-0.2f, 0.95f}, {0.1f, 0.1f}, {-0.2f, 0.0f}});
+        },
+        rgb(0xc0392b));
+    g.fill(
+        [](vec2 p) {
+            return polygon(p, {{0.55f, 0.95f}, {0.2f, 0.95f}, {-0.1f, 0.1f}, {0.2f, 0.0f}});
+        },
+        rgb(0x2e63b8));
     g.fill([](vec2 p) { return circle(p, {0, -0.3f}, 0.62f); }, rgb(rim));
-    g.shade([](vec2 p) { return circle(p, {0, -0.3f}, 0.5f); },
-            [face](vec2 p) { return glm::mix(rgb(face), kWhite, std::clamp(p.y * 0.6f + 0.2f, 0.0f, 0.5f)); });
+    g.shade(
+        [](vec2 p) {
+            return circle(p, {0, -0.3f}, 0.5f);
+        },
+        [face](vec2 p) { return glm::mix(rgb(face), kWhite, std::clamp(p.y * 0.6f + 0.2f, 0.0f, 0.5f)); });
     g.fill([](vec2 p) { return polygon(p, starPoints({0, -0.32f}, 0.32f, 0.14f)); }, rgb(rim));
 }
 
 void coinAt(Painter& g, vec2 c, float r) {
     g.fill([=](vec2 p) { return circle(p, c, r); }, rgb(0xb8860b));
     g.shade([=](vec2 p) { return circle(p, c, r * 0.84f); },
-            [=](vec2 p) { return glm::mix(rgb(0xf5b700), rgb(0xffe680), std::clamp((p.y - c.y) / r * 0.5f + 0.5f, 0.0f, 1.0f)); });
+            [=](vec2 p) {
+                return glm::mix(rgb(0xf5b700), rgb(0xffe680), std::clamp((p.y - c.y) / r * 0.5f + 0.5f, 0.0f, 1.0f));
+            });
     g.fill([=](vec2 p) { return ring(p, c, r * 0.62f, r * 0.05f); }, rgb(0xd49a00));
     g.fill([=](vec2 p) { return box(p, c, {r * 0.1f, r * 0.38f}, r * 0.08f); }, rgb(0xc58a00));
 }
 
 float speaker(vec2 p) {
-    return unite(box(p, {-0.55f, 0}, {0.17f, 0.22f}, 0.04f), polygon(p, {{-0.45f, 0.22f}, {-0.05f, 0.6f}, {-0.05f, -0.6f}, {-0.45f, -0.22f}}));
+    return unite(box(p, {-0.55f, 0}, {0.17f, 0.22f}, 0.04f),
+                 polygon(p, {{-0.45f, 0.22f}, {-0.05f, 0.6f}, {-0.05f, -0.6f}, {-0.45f, -0.22f}}));
 }
 
 float note(vec2 p) {
@@ -211,207 +233,358 @@ float lockShape(vec2 p, float shackleLift) {
 // empty or unknown sprite name draws.
 const Recipe kRecipes[] = {
     {"white", [](Painter& g) { g.fill([](vec2) { return -10.0f; }, kWhite); }},
-    {"button", [](Painter& g) {
-        g.fill([](vec2 p) { return box(p, {0, -0.03f}, {0.96f, 0.93f}, 0.4f); }, rgb(0x000000, 0.3f));
-        g.shade([](vec2 p) { return box(p, {0, 0.02f}, {0.94f, 0.92f}, 0.38f); },
-                [](vec2 p) { return glm::mix(rgb(0xe6e6e6), kWhite, std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f)); });
-    }, vec4(40.0f)},
-    {"button_round", [](Painter& g) {
-        g.fill([](vec2 p) { return circle(p, {0, -0.03f}, 0.95f); }, rgb(0x000000, 0.3f));
-        g.shade([](vec2 p) { return circle(p, {0, 0.02f}, 0.92f); },
-                [](vec2 p) { return glm::mix(rgb(0xe0e0e0), kWhite, std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f)); });
-    }},
-    {"panel", [](Painter& g) {
-        g.fill([](vec2 p) { return box(p, {0, 0}, {0.97f, 0.97f}, 0.3f); }, rgb(0x000000, 0.25f));
-        g.fill([](vec2 p) { return box(p, {0, 0}, {0.93f, 0.93f}, 0.27f); }, kWhite);
-    }, vec4(32.0f)},
-    {"panel_dark", [](Painter& g) {
-        g.fill([](vec2 p) { return box(p, {0, 0}, {0.97f, 0.97f}, 0.3f); }, rgb(0xffffff, 0.6f));
-        g.fill([](vec2 p) { return box(p, {0, 0}, {0.92f, 0.92f}, 0.26f); }, kWhite);
-    }, vec4(32.0f)},
-    {"bar", [](Painter& g) { g.fill([](vec2 p) { return box(p, {0, 0}, {0.95f, 0.6f}, 0.55f); }, kWhite); }, vec4(40.0f, 0.0f, 40.0f, 0.0f)},
-    {"bar_bg", [](Painter& g) {
-        g.fill([](vec2 p) { return box(p, {0, 0}, {0.97f, 0.68f}, 0.62f); }, rgb(0x000000, 0.5f));
-        g.fill([](vec2 p) { return box(p, {0, 0}, {0.9f, 0.58f}, 0.53f); }, rgb(0xffffff, 0.25f));
-    }, vec4(42.0f, 0.0f, 42.0f, 0.0f)},
-    {"circle", [](Painter& g) { g.fill([](vec2 p) { return circle(p, {0, 0}, 0.97f); }, kWhite); }},
-    {"ring", [](Painter& g) { g.fill([](vec2 p) { return ring(p, {0, 0}, 0.86f, 0.1f); }, kWhite); }},
-    {"soft_circle", [](Painter& g) {
-        g.shade([](vec2 p) { return circle(p, {0, 0}, 0.98f); },
-                [](vec2 p) { float t = std::clamp(1.0f - glm::length(p), 0.0f, 1.0f); return vec4(1, 1, 1, t * t * (3.0f - 2.0f * t)); });
-    }},
-    {"pause", [](Painter& g) { g.icon([](vec2 p) { return unite(box(p, {-0.28f, 0}, {0.13f, 0.55f}, 0.05f), box(p, {0.28f, 0}, {0.13f, 0.55f}, 0.05f)); }); }},
-    {"play", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{-0.4f, 0.6f}, {0.6f, 0.0f}, {-0.4f, -0.6f}}) - 0.04f; }); }},
-    {"home", [](Painter& g) {
-        g.icon([](vec2 p) {
-            float house = unite(polygon(p, {{0.0f, 0.7f}, {0.7f, 0.05f}, {-0.7f, 0.05f}}), box(p, {0, -0.3f}, {0.48f, 0.38f}));
-            return cut(house, box(p, {0, -0.42f}, {0.14f, 0.27f}));
-        });
-    }},
-    {"retry", [](Painter& g) {
-        g.icon([](vec2 p) {
-            return unite(arc(p, {0, 0}, 0.5f, 0.11f, kPi * 0.6f, kPi * 2.25f),
-                         polygon(p, {{-0.55f, 0.75f}, {-0.02f, 0.45f}, {-0.52f, 0.12f}}));
-        });
-    }},
-    {"next", [](Painter& g) {
-        g.icon([](vec2 p) { return unite(polygon(p, {{-0.65f, 0.5f}, {0.05f, 0.0f}, {-0.65f, -0.5f}}), polygon(p, {{-0.05f, 0.5f}, {0.65f, 0.0f}, {-0.05f, -0.5f}})); });
-    }},
-    {"close", [](Painter& g) { g.icon([](vec2 p) { return unite(segment(p, {-0.45f, -0.45f}, {0.45f, 0.45f}, 0.12f), segment(p, {-0.45f, 0.45f}, {0.45f, -0.45f}, 0.12f)); }); }},
-    {"check", [](Painter& g) { g.icon([](vec2 p) { return unite(segment(p, {-0.55f, 0.0f}, {-0.15f, -0.4f}, 0.12f), segment(p, {-0.15f, -0.4f}, {0.6f, 0.45f}, 0.12f)); }); }},
-    {"settings", [](Painter& g) {
-        g.icon([](vec2 p) {
-            float d = circle(p, {0, 0}, 0.5f);
-            for (int i = 0; i < 8; ++i) {
-                float a = kPi * static_cast<float>(i) / 4.0f;
-                vec2 dir{std::cos(a), std::sin(a)};
-                d = unite(d, segment(p, dir * 0.45f, dir * 0.68f, 0.12f));
-            }
-            return cut(d, circle(p, {0, 0}, 0.22f));
-        });
-    }},
-    {"share", [](Painter& g) {
-        g.icon([](vec2 p) {
-            float d = unite(unite(circle(p, {0.45f, 0.5f}, 0.2f), circle(p, {-0.45f, 0.0f}, 0.2f)), circle(p, {0.45f, -0.5f}, 0.2f));
-            return unite(d, unite(segment(p, {-0.45f, 0.0f}, {0.45f, 0.5f}, 0.07f), segment(p, {-0.45f, 0.0f}, {0.45f, -0.5f}, 0.07f)));
-        });
-    }},
-    {"rate", [](Painter& g) {
-        g.icon([](vec2 p) {
-            float d = unite(circle(p, {-0.3f, 0.2f}, 0.34f), circle(p, {0.3f, 0.2f}, 0.34f));
-            return unite(d, polygon(p, {{-0.62f, 0.08f}, {0.62f, 0.08f}, {0.0f, -0.65f}}));
-        }, rgb(0xff5a6e));
-    }},
-    {"info", [](Painter& g) {
-        g.icon([](vec2 p) { return unite(ring(p, {0, 0}, 0.75f, 0.09f), unite(circle(p, {0, 0.35f}, 0.11f), box(p, {0, -0.2f}, {0.09f, 0.3f}, 0.03f))); });
-    }},
-    {"cart", [](Painter& g) {
-        g.icon([](vec2 p) {
-            float basket = polygon(p, {{-0.6f, 0.45f}, {0.7f, 0.45f}, {0.5f, -0.15f}, {-0.45f, -0.15f}});
-            float handle = segment(p, {-0.6f, 0.45f}, {-0.75f, 0.7f}, 0.06f);
-            return unite(unite(basket, handle), unite(circle(p, {-0.35f, -0.45f}, 0.13f), circle(p, {0.35f, -0.45f}, 0.13f)));
-        });
-    }},
-    {"gift", [](Painter& g) {
-        g.icon([](vec2 p) { return unite(box(p, {0, -0.25f}, {0.55f, 0.4f}, 0.04f), box(p, {0, 0.25f}, {0.65f, 0.13f}, 0.04f)); }, rgb(0xe74c3c));
-        g.fill([](vec2 p) { return unite(box(p, {0, -0.1f}, {0.1f, 0.6f}), unite(circle(p, {-0.2f, 0.5f}, 0.14f), circle(p, {0.2f, 0.5f}, 0.14f))); }, rgb(0xf1c40f));
-    }},
-    {"more", [](Painter& g) { g.icon([](vec2 p) { return unite(unite(circle(p, {-0.5f, 0}, 0.15f), circle(p, {0, 0}, 0.15f)), circle(p, {0.5f, 0}, 0.15f)); }); }},
+    {"button",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return box(p, {0, -0.03f}, {0.96f, 0.93f}, 0.4f); }, rgb(0x000000, 0.3f));
+         g.shade(
+             [](vec2 p) {
+                 return box(p, {0, 0.02f}, {0.94f, 0.92f}, 0.38f);
+             },
+             [](vec2 p) { return glm::mix(rgb(0xe6e6e6), kWhite, std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f)); });
+     },
+     vec4(40.0f)},
+    {"button_round",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return circle(p, {0, -0.03f}, 0.95f); }, rgb(0x000000, 0.3f));
+         g.shade(
+             [](vec2 p) {
+                 return circle(p, {0, 0.02f}, 0.92f);
+             },
+             [](vec2 p) { return glm::mix(rgb(0xe0e0e0), kWhite, std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f)); });
+     }},
+    {"panel",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return box(p, {0, 0}, {0.97f, 0.97f}, 0.3f); }, rgb(0x000000, 0.25f));
+         g.fill([](vec2 p) { return box(p, {0, 0}, {0.93f, 0.93f}, 0.27f); }, kWhite);
+     },
+     vec4(32.0f)},
+    {"panel_dark",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return box(p, {0, 0}, {0.97f, 0.97f}, 0.3f); }, rgb(0xffffff, 0.6f));
+         g.fill([](vec2 p) { return box(p, {0, 0}, {0.92f, 0.92f}, 0.26f); }, kWhite);
+     },
+     vec4(32.0f)},
+    {"bar",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return box(p, {0, 0}, {0.95f, 0.6f}, 0.55f); }, kWhite);
+     },
+     vec4(40.0f, 0.0f, 40.0f, 0.0f)},
+    {"bar_bg",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return box(p, {0, 0}, {0.97f, 0.68f}, 0.62f); }, rgb(0x000000, 0.5f));
+         g.fill([](vec2 p) { return box(p, {0, 0}, {0.9f, 0.58f}, 0.53f); }, rgb(0xffffff, 0.25f));
+     },
+     vec4(42.0f, 0.0f, 42.0f, 0.0f)},
+    {"circle",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return circle(p, {0, 0}, 0.97f); }, kWhite);
+     }},
+    {"ring",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return ring(p, {0, 0}, 0.86f, 0.1f); }, kWhite);
+     }},
+    {"soft_circle",
+     [](Painter& g) {
+         g.shade(
+             [](vec2 p) {
+                 return circle(p, {0, 0}, 0.98f);
+             },
+             [](vec2 p) {
+                 float t = std::clamp(1.0f - glm::length(p), 0.0f, 1.0f);
+                 return vec4(1, 1, 1, t * t * (3.0f - 2.0f * t));
+             });
+     }},
+    {"pause",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             return unite(box(p, {-0.28f, 0}, {0.13f, 0.55f}, 0.05f), box(p, {0.28f, 0}, {0.13f, 0.55f}, 0.05f));
+         });
+     }},
+    {"play",
+     [](Painter& g) {
+         g.icon([](vec2 p) { return polygon(p, {{-0.4f, 0.6f}, {0.6f, 0.0f}, {-0.4f, -0.6f}}) - 0.04f; });
+     }},
+    {"home",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             float house =
+                 unite(polygon(p, {{0.0f, 0.7f}, {0.7f, 0.05f}, {-0.7f, 0.05f}}), box(p, {0, -0.3f}, {0.48f, 0.38f}));
+             return cut(house, box(p, {0, -0.42f}, {0.14f, 0.27f}));
+         });
+     }},
+    {"retry",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             return unite(arc(p, {0, 0}, 0.5f, 0.11f, kPi * 0.6f, kPi * 2.25f),
+                          polygon(p, {{-0.55f, 0.75f}, {-0.02f, 0.45f}, {-0.52f, 0.12f}}));
+         });
+     }},
+    {"next",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             return unite(polygon(p, {{-0.65f, 0.5f}, {0.05f, 0.0f}, {-0.65f, -0.5f}}),
+                          polygon(p, {{-0.05f, 0.5f}, {0.65f, 0.0f}, {-0.05f, -0.5f}}));
+         });
+     }},
+    {"close",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             return unite(segment(p, {-0.45f, -0.45f}, {0.45f, 0.45f}, 0.12f),
+                          segment(p, {-0.45f, 0.45f}, {0.45f, -0.45f}, 0.12f));
+         });
+     }},
+    {"check",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             return unite(segment(p, {-0.55f, 0.0f}, {-0.15f, -0.4f}, 0.12f),
+                          segment(p, {-0.15f, -0.4f}, {0.6f, 0.45f}, 0.12f));
+         });
+     }},
+    {"settings",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             float d = circle(p, {0, 0}, 0.5f);
+             for (int i = 0; i < 8; ++i) {
+                 float a = kPi * static_cast<float>(i) / 4.0f;
+                 vec2 dir{std::cos(a), std::sin(a)};
+                 d = unite(d, segment(p, dir * 0.45f, dir * 0.68f, 0.12f));
+             }
+             return cut(d, circle(p, {0, 0}, 0.22f));
+         });
+     }},
+    {"share",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             float d = unite(unite(circle(p, {0.45f, 0.5f}, 0.2f), circle(p, {-0.45f, 0.0f}, 0.2f)),
+                             circle(p, {0.45f, -0.5f}, 0.2f));
+             return unite(d, unite(segment(p, {-0.45f, 0.0f}, {0.45f, 0.5f}, 0.07f),
+                                   segment(p, {-0.45f, 0.0f}, {0.45f, -0.5f}, 0.07f)));
+         });
+     }},
+    {"rate",
+     [](Painter& g) {
+         g.icon(
+             [](vec2 p) {
+                 float d = unite(circle(p, {-0.3f, 0.2f}, 0.34f), circle(p, {0.3f, 0.2f}, 0.34f));
+                 return unite(d, polygon(p, {{-0.62f, 0.08f}, {0.62f, 0.08f}, {0.0f, -0.65f}}));
+             },
+             rgb(0xff5a6e));
+     }},
+    {"info",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             return unite(ring(p, {0, 0}, 0.75f, 0.09f),
+                          unite(circle(p, {0, 0.35f}, 0.11f), box(p, {0, -0.2f}, {0.09f, 0.3f}, 0.03f)));
+         });
+     }},
+    {"cart",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             float basket = polygon(p, {{-0.6f, 0.45f}, {0.7f, 0.45f}, {0.5f, -0.15f}, {-0.45f, -0.15f}});
+             float handle = segment(p, {-0.6f, 0.45f}, {-0.75f, 0.7f}, 0.06f);
+             return unite(unite(basket, handle),
+                          unite(circle(p, {-0.35f, -0.45f}, 0.13f), circle(p, {0.35f, -0.45f}, 0.13f)));
+         });
+     }},
+    {"gift",
+     [](Painter& g) {
+         g.icon(
+             [](vec2 p) {
+                 return unite(box(p, {0, -0.25f}, {0.55f, 0.4f}, 0.04f), box(p, {0, 0.25f}, {0.65f, 0.13f}, 0.04f));
+             },
+             rgb(0xe74c3c));
+         g.fill(
+             [](vec2 p) {
+                 return unite(box(p, {0, -0.1f}, {0.1f, 0.6f}),
+                              unite(circle(p, {-0.2f, 0.5f}, 0.14f), circle(p, {0.2f, 0.5f}, 0.14f)));
+             },
+             rgb(0xf1c40f));
+     }},
+    {"more",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             return unite(unite(circle(p, {-0.5f, 0}, 0.15f), circle(p, {0, 0}, 0.15f)), circle(p, {0.5f, 0}, 0.15f));
+         });
+     }},
     {"gear_d", [](Painter& g) { gear(g, 'D'); }},
     {"gear_p", [](Painter& g) { gear(g, 'P'); }},
     {"gear_r", [](Painter& g) { gear(g, 'R'); }},
     {"gear_n", [](Painter& g) { gear(g, 'N'); }},
-    {"pedal_gas", [](Painter& g) {
-        g.fill([](vec2 p) { return box(p, {0, 0}, {0.42f, 0.92f}, 0.18f); }, rgb(0x15171a, 0.9f));
-        g.fill([](vec2 p) { return box(p, {0, 0}, {0.36f, 0.86f}, 0.14f); }, rgb(0x5b6068));
-        for (int i = 0; i < 5; ++i) {
-            float y = -0.6f + 0.3f * static_cast<float>(i);
-            g.fill([y](vec2 p) { return box(p, {0, y}, {0.26f, 0.05f}, 0.04f); }, rgb(0x2b2f35));
-        }
-    }},
-    {"pedal_brake", [](Painter& g) {
-        g.fill([](vec2 p) { return box(p, {0, 0}, {0.9f, 0.62f}, 0.18f); }, rgb(0x15171a, 0.9f));
-        g.fill([](vec2 p) { return box(p, {0, 0}, {0.84f, 0.56f}, 0.14f); }, rgb(0x5b6068));
-        for (int i = 0; i < 4; ++i) {
-            float y = -0.36f + 0.24f * static_cast<float>(i);
-            g.fill([y](vec2 p) { return box(p, {0, y}, {0.7f, 0.05f}, 0.04f); }, rgb(0x2b2f35));
-        }
-    }},
-    {"handbrake", [](Painter& g) {
-        g.fill([](vec2 p) { return circle(p, {0, 0}, 0.92f); }, rgb(0x202428, 0.85f));
-        g.fill([](vec2 p) { return unite(ring(p, {0, 0}, 0.52f, 0.07f), unite(arc(p, {0, 0}, 0.74f, 0.06f, -kPi * 0.3f, kPi * 0.3f), arc(p, {0, 0}, 0.74f, 0.06f, kPi * 0.7f, kPi * 1.3f))); }, rgb(0xff4d3d));
-        g.fill([](vec2 p) { return letter('P', p * 2.2f + vec2(0.05f, 0.0f)) / 2.2f; }, rgb(0xff4d3d));
-    }},
-    {"steering_wheel", [](Painter& g) {
-        g.fill([](vec2 p) { return ring(p, {0, 0}, 0.8f, 0.16f); }, rgb(0x000000, 0.45f));
-        g.fill([](vec2 p) {
-            float d = ring(p, {0, 0}, 0.8f, 0.12f);
-            d = unite(d, circle(p, {0, 0}, 0.24f));
-            d = unite(d, segment(p, {0, 0}, {-0.75f, 0.1f}, 0.08f));
-            d = unite(d, segment(p, {0, 0}, {0.75f, 0.1f}, 0.08f));
-            return unite(d, segment(p, {0, 0}, {0, -0.75f}, 0.08f));
-        }, kWhite);
-        g.fill([](vec2 p) { return box(p, {0, 0.8f}, {0.05f, 0.1f}, 0.02f); }, rgb(0xff4d3d));
-    }},
-    {"controls_switch", [](Painter& g) {
-        g.icon([](vec2 p) {
-            float a = unite(segment(p, {-0.55f, 0.25f}, {0.35f, 0.25f}, 0.08f), polygon(p, {{0.3f, 0.5f}, {0.7f, 0.25f}, {0.3f, 0.0f}}));
-            float b = unite(segment(p, {0.55f, -0.3f}, {-0.35f, -0.3f}, 0.08f), polygon(p, {{-0.3f, -0.05f}, {-0.7f, -0.3f}, {-0.3f, -0.55f}}));
-            return unite(a, b);
-        });
-    }},
-    {"arrow_left", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{0.45f, 0.7f}, {0.45f, -0.7f}, {-0.6f, 0.0f}}) - 0.06f; }); }},
-    {"arrow_right", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{-0.45f, 0.7f}, {0.6f, 0.0f}, {-0.45f, -0.7f}}) - 0.06f; }); }},
-    {"arrow_up", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{-0.7f, -0.45f}, {0.7f, -0.45f}, {0.0f, 0.6f}}) - 0.06f; }); }},
-    {"arrow_down", [](Painter& g) { g.icon([](vec2 p) { return polygon(p, {{-0.7f, 0.45f}, {0.0f, -0.6f}, {0.7f, 0.45f}}) - 0.06f; }); }},
-    {"coin", [](Painter& g) { coinAt(g, {0, 0}, 0.92f); }},
-    {"coins", [](Painter& g) {
-        coinAt(g, {-0.38f, -0.35f}, 0.5f);
-        coinAt(g, {0.38f, -0.35f}, 0.5f);
-        coinAt(g, {0.0f, 0.35f}, 0.5f);
-    }},
+    {"pedal_gas",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return box(p, {0, 0}, {0.42f, 0.92f}, 0.18f); }, rgb(0x15171a, 0.9f));
+         g.fill([](vec2 p) { return box(p, {0, 0}, {0.36f, 0.86f}, 0.14f); }, rgb(0x5b6068));
+         for (int i = 0; i < 5; ++i) {
+             float y = -0.6f + 0.3f * static_cast<float>(i);
+             g.fill([y](vec2 p) { return box(p, {0, y}, {0.26f, 0.05f}, 0.04f); }, rgb(0x2b2f35));
+         }
+     }},
+    {"pedal_brake",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return box(p, {0, 0}, {0.9f, 0.62f}, 0.18f); }, rgb(0x15171a, 0.9f));
+         g.fill([](vec2 p) { return box(p, {0, 0}, {0.84f, 0.56f}, 0.14f); }, rgb(0x5b6068));
+         for (int i = 0; i < 4; ++i) {
+             float y = -0.36f + 0.24f * static_cast<float>(i);
+             g.fill([y](vec2 p) { return box(p, {0, y}, {0.7f, 0.05f}, 0.04f); }, rgb(0x2b2f35));
+         }
+     }},
+    {"handbrake",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return circle(p, {0, 0}, 0.92f); }, rgb(0x202428, 0.85f));
+         g.fill(
+             [](vec2 p) {
+                 return unite(ring(p, {0, 0}, 0.52f, 0.07f),
+                              unite(arc(p, {0, 0}, 0.74f, 0.06f, -kPi * 0.3f, kPi * 0.3f),
+                                    arc(p, {0, 0}, 0.74f, 0.06f, kPi * 0.7f, kPi * 1.3f)));
+             },
+             rgb(0xff4d3d));
+         g.fill([](vec2 p) { return letter('P', p * 2.2f + vec2(0.05f, 0.0f)) / 2.2f; }, rgb(0xff4d3d));
+     }},
+    {"steering_wheel",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return ring(p, {0, 0}, 0.8f, 0.16f); }, rgb(0x000000, 0.45f));
+         g.fill(
+             [](vec2 p) {
+                 float d = ring(p, {0, 0}, 0.8f, 0.12f);
+                 d = unite(d, circle(p, {0, 0}, 0.24f));
+                 d = unite(d, segment(p, {0, 0}, {-0.75f, 0.1f}, 0.08f));
+                 d = unite(d, segment(p, {0, 0}, {0.75f, 0.1f}, 0.08f));
+                 return unite(d, segment(p, {0, 0}, {0, -0.75f}, 0.08f));
+             },
+             kWhite);
+         g.fill([](vec2 p) { return box(p, {0, 0.8f}, {0.05f, 0.1f}, 0.02f); }, rgb(0xff4d3d));
+     }},
+    {"controls_switch",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             float a = unite(segment(p, {-0.55f, 0.25f}, {0.35f, 0.25f}, 0.08f),
+                             polygon(p, {{0.3f, 0.5f}, {0.7f, 0.25f}, {0.3f, 0.0f}}));
+             float b = unite(segment(p, {0.55f, -0.3f}, {-0.35f, -0.3f}, 0.08f),
+                             polygon(p, {{-0.3f, -0.05f}, {-0.7f, -0.3f}, {-0.3f, -0.55f}}));
+             return unite(a, b);
+         });
+     }},
+    {"arrow_left",
+     [](Painter& g) {
+         g.icon([](vec2 p) { return polygon(p, {{0.45f, 0.7f}, {0.45f, -0.7f}, {-0.6f, 0.0f}}) - 0.06f; });
+     }},
+    {"arrow_right",
+     [](Painter& g) {
+         g.icon([](vec2 p) { return polygon(p, {{-0.45f, 0.7f}, {0.6f, 0.0f}, {-0.45f, -0.7f}}) - 0.06f; });
+     }},
+    {"arrow_up",
+     [](Painter& g) {
+         g.icon([](vec2 p) { return polygon(p, {{-0.7f, -0.45f}, {0.7f, -0.45f}, {0.0f, 0.6f}}) - 0.06f; });
+     }},
+    {"arrow_down",
+     [](Painter& g) {
+         g.icon([](vec2 p) { return polygon(p, {{-0.7f, 0.45f}, {0.0f, -0.6f}, {0.7f, 0.45f}}) - 0.06f; });
+     }},
+    {"coin",
+     [](Painter& g) {
+         coinAt(g, {0, 0}, 0.92f);
+     }},
+    {"coins",
+     [](Painter& g) {
+         coinAt(g, {-0.38f, -0.35f}, 0.5f);
+         coinAt(g, {0.38f, -0.35f}, 0.5f);
+         coinAt(g, {0.0f, 0.35f}, 0.5f);
+     }},
     {"medal_bronze", [](Painter& g) { medal(g, 0xcd7f32, 0x8c5523); }},
     {"medal_silver", [](Painter& g) { medal(g, 0xc8ccd2, 0x80868f); }},
     {"medal_gold", [](Painter& g) { medal(g, 0xffcc33, 0xb8860b); }},
-    {"star", [](Painter& g) {
-        g.fill([](vec2 p) { return polygon(p, starPoints({0, -0.05f}, 0.98f, 0.42f)) - 0.02f; }, rgb(0xc77800));
-        g.shade([](vec2 p) { return polygon(p, starPoints({0, -0.05f}, 0.86f, 0.36f)); },
-                [](vec2 p) { return glm::mix(rgb(0xffb300), rgb(0xffe57a), std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f)); });
-    }},
-    {"star_empty", [](Painter& g) {
-        g.fill([](vec2 p) { return polygon(p, starPoints({0, -0.05f}, 0.98f, 0.42f)) - 0.02f; }, rgb(0x3c3f44, 0.9f));
-        g.fill([](vec2 p) { return polygon(p, starPoints({0, -0.05f}, 0.86f, 0.36f)); }, rgb(0x8a8f96));
-    }},
-    {"finger", [](Painter& g) {
-        g.icon([](vec2 p) {
-            float d = box(p, {0.05f, -0.35f}, {0.38f, 0.38f}, 0.16f);              // palm
-            d = unite(d, box(p, {-0.13f, 0.3f}, {0.12f, 0.5f}, 0.12f));            // index finger
-            d = unite(d, box(p, {0.13f, -0.02f}, {0.1f, 0.16f}, 0.1f));            // folded fingers
-            d = unite(d, box(p, {0.35f, -0.06f}, {0.1f, 0.14f}, 0.1f));
-            return unite(d, segment(p, {-0.33f, -0.25f}, {-0.5f, 0.0f}, 0.1f));    // thumb
-        });
-    }},
+    {"star",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return polygon(p, starPoints({0, -0.05f}, 0.98f, 0.42f)) - 0.02f; }, rgb(0xc77800));
+         g.shade(
+             [](vec2 p) {
+                 return polygon(p, starPoints({0, -0.05f}, 0.86f, 0.36f));
+             },
+             [](vec2 p) { return glm::mix(rgb(0xffb300), rgb(0xffe57a), std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f)); });
+     }},
+    {"star_empty",
+     [](Painter& g) {
+         g.fill([](vec2 p) { return polygon(p, starPoints({0, -0.05f}, 0.98f, 0.42f)) - 0.02f; }, rgb(0x3c3f44, 0.9f));
+         g.fill([](vec2 p) { return polygon(p, starPoints({0, -0.05f}, 0.86f, 0.36f)); }, rgb(0x8a8f96));
+     }},
+    {"finger",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             float d = box(p, {0.05f, -0.35f}, {0.38f, 0.38f}, 0.16f);   // palm
+             d = unite(d, box(p, {-0.13f, 0.3f}, {0.12f, 0.5f}, 0.12f)); // index finger
+             d = unite(d, box(p, {0.13f, -0.02f}, {0.1f, 0.16f}, 0.1f)); // folded fingers
+             d = unite(d, box(p, {0.35f, -0.06f}, {0.1f, 0.14f}, 0.1f));
+             return unite(d, segment(p, {-0.33f, -0.25f}, {-0.5f, 0.0f}, 0.1f)); // thumb
+         });
+     }},
     {"lock", [](Painter& g) { g.icon([](vec2 p) { return lockShape(p, 0.0f); }); }},
     {"unlock", [](Painter& g) { g.icon([](vec2 p) { return lockShape(p, 0.2f); }); }},
-    {"sound_on", [](Painter& g) {
-        g.icon([](vec2 p) { return unite(speaker(p), unite(arc(p, {-0.05f, 0}, 0.3f, 0.06f, -0.9f, 0.9f), arc(p, {-0.05f, 0}, 0.55f, 0.06f, -0.9f, 0.9f))); });
-    }},
-    {"sound_off", [](Painter& g) {
-        g.icon([](vec2 p) { return unite(speaker(p), unite(segment(p, {0.15f, 0.25f}, {0.65f, -0.25f}, 0.07f), segment(p, {0.15f, -0.25f}, {0.65f, 0.25f}, 0.07f))); });
-    }},
+    {"sound_on",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             return unite(speaker(p), unite(arc(p, {-0.05f, 0}, 0.3f, 0.06f, -0.9f, 0.9f),
+                                            arc(p, {-0.05f, 0}, 0.55f, 0.06f, -0.9f, 0.9f)));
+         });
+     }},
+    {"sound_off",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             return unite(speaker(p), unite(segment(p, {0.15f, 0.25f}, {0.65f, -0.25f}, 0.07f),
+                                            segment(p, {0.15f, -0.25f}, {0.65f, 0.25f}, 0.07f)));
+         });
+     }},
     {"music_on", [](Painter& g) { g.icon(note); }},
-    {"music_off", [](Painter& g) { g.icon([](vec2 p) { return unite(note(p), segment(p, {-0.7f, -0.7f}, {0.7f, 0.75f}, 0.07f)); }); }},
-    {"video_camera", [](Painter& g) {
-        g.icon([](vec2 p) { return unite(box(p, {-0.15f, 0}, {0.5f, 0.36f}, 0.1f), polygon(p, {{0.3f, 0.0f}, {0.8f, 0.35f}, {0.8f, -0.35f}})); });
-        g.fill([](vec2 p) { return polygon(p, {{-0.35f, 0.18f}, {0.05f, 0.0f}, {-0.35f, -0.18f}}); }, rgb(0xe74c3c));
-    }},
-    {"car", [](Painter& g) {
-        g.icon([](vec2 p) {
-            float body = box(p, {0, -0.12f}, {0.85f, 0.2f}, 0.12f);
-            float cabin = polygon(p, {{-0.45f, 0.05f}, {-0.25f, 0.42f}, {0.3f, 0.42f}, {0.55f, 0.05f}});
-            float d = unite(body, cabin);
-            d = cut(d, unite(circle(p, {-0.5f, -0.32f}, 0.24f), circle(p, {0.5f, -0.32f}, 0.24f)));
-            return unite(d, unite(circle(p, {-0.5f, -0.32f}, 0.17f), circle(p, {0.5f, -0.32f}, 0.17f)));
-        });
-    }},
-    {"timer", [](Painter& g) {
-        g.icon([](vec2 p) {
-            float d = ring(p, {0, -0.1f}, 0.6f, 0.09f);
-            d = unite(d, box(p, {0, 0.66f}, {0.16f, 0.07f}, 0.03f));
-            d = unite(d, segment(p, {0, -0.1f}, {0.0f, 0.28f}, 0.07f));
-            return unite(d, segment(p, {0, -0.1f}, {0.25f, -0.2f}, 0.07f));
-        });
-    }},
-    {"flag", [](Painter& g) {
-        g.icon([](vec2 p) { return unite(segment(p, {-0.6f, -0.85f}, {-0.6f, 0.8f}, 0.06f), box(p, {0.05f, 0.4f}, {0.6f, 0.38f})); });
-        g.shade([](vec2 p) { return box(p, {0.05f, 0.4f}, {0.6f, 0.38f}); }, [](vec2 p) {
-            int cx = static_cast<int>(std::floor((p.x + 0.55f) / 0.2f)), cy = static_cast<int>(std::floor((p.y - 0.02f) / 0.19f));
-            return ((cx + cy) % 2 == 0) ? rgb(0x111111) : kWhite;
-        });
-    }},
-    {"gradient", [](Painter& g) {
-        g.shade([](vec2) { return -10.0f; }, [](vec2 p) { return vec4(1, 1, 1, std::clamp(0.5f - p.y * 0.5f, 0.0f, 1.0f)); });
-    }},
+    {"music_off",
+     [](Painter& g) {
+         g.icon([](vec2 p) { return unite(note(p), segment(p, {-0.7f, -0.7f}, {0.7f, 0.75f}, 0.07f)); });
+     }},
+    {"video_camera",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             return unite(box(p, {-0.15f, 0}, {0.5f, 0.36f}, 0.1f),
+                          polygon(p, {{0.3f, 0.0f}, {0.8f, 0.35f}, {0.8f, -0.35f}}));
+         });
+         g.fill([](vec2 p) { return polygon(p, {{-0.35f, 0.18f}, {0.05f, 0.0f}, {-0.35f, -0.18f}}); }, rgb(0xe74c3c));
+     }},
+    {"car",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             float body = box(p, {0, -0.12f}, {0.85f, 0.2f}, 0.12f);
+             float cabin = polygon(p, {{-0.45f, 0.05f}, {-0.25f, 0.42f}, {0.3f, 0.42f}, {0.55f, 0.05f}});
+             float d = unite(body, cabin);
+             d = cut(d, unite(circle(p, {-0.5f, -0.32f}, 0.24f), circle(p, {0.5f, -0.32f}, 0.24f)));
+             return unite(d, unite(circle(p, {-0.5f, -0.32f}, 0.17f), circle(p, {0.5f, -0.32f}, 0.17f)));
+         });
+     }},
+    {"timer",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             float d = ring(p, {0, -0.1f}, 0.6f, 0.09f);
+             d = unite(d, box(p, {0, 0.66f}, {0.16f, 0.07f}, 0.03f));
+             d = unite(d, segment(p, {0, -0.1f}, {0.0f, 0.28f}, 0.07f));
+             return unite(d, segment(p, {0, -0.1f}, {0.25f, -0.2f}, 0.07f));
+         });
+     }},
+    {"flag",
+     [](Painter& g) {
+         g.icon([](vec2 p) {
+             return unite(segment(p, {-0.6f, -0.85f}, {-0.6f, 0.8f}, 0.06f), box(p, {0.05f, 0.4f}, {0.6f, 0.38f}));
+         });
+         g.shade(
+             [](vec2 p) {
+                 return box(p, {0.05f, 0.4f}, {0.6f, 0.38f});
+             },
+             [](vec2 p) {
+                 int cx = static_cast<int>(std::floor((p.x + 0.55f) / 0.2f)),
+                     cy = static_cast<int>(std::floor((p.y - 0.02f) / 0.19f));
+                 return ((cx + cy) % 2 == 0) ? rgb(0x111111) : kWhite;
+             });
+     }},
+    {"gradient",
+     [](Painter& g) {
+         g.shade([](vec2) { return -10.0f; },
+                 [](vec2 p) { return vec4(1, 1, 1, std::clamp(0.5f - p.y * 0.5f, 0.0f, 1.0f)); });
+     }},
 };
 
 vec4 texelAt(const ImageRGBA& img, int x, int y) {
@@ -438,7 +611,10 @@ void measure(const ImageRGBA& img, Sprite& s) {
     const int cy0 = static_cast<int>(s.border.w), cy1 = s.height - static_cast<int>(s.border.y);
     if (cx1 <= cx0 || cy1 <= cy0) return;
     constexpr float kRowTolerance = 1.5f / 255.0f, kLineTolerance = 2.5f / 255.0f;
-    auto far = [](vec4 a, vec4 b, float tol) { vec4 d = glm::abs(a - b); return std::max({d.r, d.g, d.b, d.a}) > tol; };
+    auto far = [](vec4 a, vec4 b, float tol) {
+        vec4 d = glm::abs(a - b);
+        return std::max({d.r, d.g, d.b, d.a}) > tol;
+    };
     std::vector<vec4> rows;
     for (int y = cy0; y < cy1; ++y) {
         const vec4 first = texelAt(img, s.x + cx0, s.y + y);
@@ -470,7 +646,8 @@ void paint(ImageRGBA& img, const Recipe& r, const Sprite& s) {
 
 // The cache holds the picture; what is measured from it is measured again.
 std::uint32_t cacheKey() {
-    std::uint32_t key = crc32Of(std::array<int, 4>{kAtlas, kCell, kPad, static_cast<int>(std::size(kRecipes))}.data(), 4 * sizeof(int));
+    std::uint32_t key =
+        crc32Of(std::array<int, 4>{kAtlas, kCell, kPad, static_cast<int>(std::size(kRecipes))}.data(), 4 * sizeof(int));
     for (const Recipe& r : kRecipes) key = crc32Of(r.name, std::strlen(r.name) + 1, key);
     return key;
 }
@@ -543,7 +720,8 @@ bool SpriteAtlas::readCache(const AssetCache* cache, std::uint32_t key, LogNotes
     if (r == AssetCache::Result::Hit) why = "it holds a picture of another size";
     if (!why.empty())
         notes.emplace_back(r == AssetCache::Result::Stale ? LogLevel::Info : LogLevel::Warning,
-                           fmt::format("sprites: cache file {} not used ({}); painting again", cache->fileOf("sprites").string(), why));
+                           fmt::format("sprites: cache file {} not used ({}); painting again",
+                                       cache->fileOf("sprites").string(), why));
     return false;
 }
 

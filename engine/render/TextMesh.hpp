@@ -15,15 +15,21 @@ class TextMesh : public Component {
 public:
     /// Which point of the text block sits at the object's position.
     enum class Anchor {
-        UpperLeft = 0, UpperCenter, UpperRight,
-        MiddleLeft, MiddleCenter, MiddleRight,
-        LowerLeft, LowerCenter, LowerRight
+        UpperLeft = 0,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
     };
     enum class Alignment { Left = 0, Center = 1, Right = 2 };
 
     std::string text;
-    int fontSize = 48;              ///< glyph resolution; the world size is characterSize
-    float characterSize = 0.1f;     ///< a line is characterSize * fontSize / 10 world units tall
+    int fontSize = 48;          ///< glyph resolution; the world size is characterSize
+    float characterSize = 0.1f; ///< a line is characterSize * fontSize / 10 world units tall
     Color color = Color::white();
     Anchor anchor = Anchor::MiddleCenter;
     Alignment alignment = Alignment::Center;

@@ -73,7 +73,8 @@ ImageRGBA makeTexture(TextureKind kind, int size) {
             case TextureKind::Grass: {
                 float n = fbm(u, v, 8, 23);
                 float blades = hash(x, y / 3, 7);
-                c = glm::vec3(0.20f, 0.45f, 0.15f) * (0.8f + 0.35f * n) + glm::vec3(0.05f, 0.08f, 0.02f) * (blades - 0.5f);
+                c = glm::vec3(0.20f, 0.45f, 0.15f) * (0.8f + 0.35f * n) +
+                    glm::vec3(0.05f, 0.08f, 0.02f) * (blades - 0.5f);
                 break;
             }
             case TextureKind::Stripes:

@@ -165,7 +165,8 @@ std::string Engine::hookSlotFault(const Component& c) const {
         if (!(c.hooks_ & hookBit(list)))
             return fmt::format("{} is in the {} list without that hook", c.typeName(), nameOf(list));
         if (static_cast<std::size_t>(slot) >= entries.size() || entries[static_cast<std::size_t>(slot)] != &c)
-            return fmt::format("{} has slot {} in the {} list, which does not hold it", c.typeName(), slot, nameOf(list));
+            return fmt::format("{} has slot {} in the {} list, which does not hold it", c.typeName(), slot,
+                               nameOf(list));
     }
     return {};
 }
@@ -181,8 +182,10 @@ std::string Engine::hookListFault() const {
                 continue;
             }
             if (c->hookSlot(list) != static_cast<int>(i))
-                return fmt::format("{} sits at {} in the {} list but has slot {}", c->typeName(), i, nameOf(list), c->hookSlot(list));
-            if (!c->enabledCalled_) return fmt::format("{} is in the {} list while disabled", c->typeName(), nameOf(list));
+                return fmt::format("{} sits at {} in the {} list but has slot {}", c->typeName(), i, nameOf(list),
+                                   c->hookSlot(list));
+            if (!c->enabledCalled_)
+                return fmt::format("{} is in the {} list while disabled", c->typeName(), nameOf(list));
             if (std::string fault = hookSlotFault(*c); !fault.empty()) return fault;
         }
     }

@@ -34,8 +34,8 @@ struct AsyncOperation {
 struct SceneLoadTiming {
     std::string scene;
     std::chrono::steady_clock::time_point requested; ///< when the load was asked for
-    double buildSeconds = 0.0;    ///< building its objects, summed over the frames of a background load
-    double installSeconds = 0.0;  ///< tearing down the old scene and activating the new one
+    double buildSeconds = 0.0;   ///< building its objects, summed over the frames of a background load
+    double installSeconds = 0.0; ///< tearing down the old scene and activating the new one
     std::chrono::steady_clock::time_point installed; ///< when it became the active scene
 };
 

@@ -25,7 +25,7 @@ public:
     /// The most recent lines logged, without decoration (old ones are dropped past a
     /// large cap). Line numbers are absolute: the first line ever logged is line 0.
     static const std::vector<std::string>& captured();
-    static std::size_t lineCount();   ///< absolute number of the next line to be logged
+    static std::size_t lineCount(); ///< absolute number of the next line to be logged
     static void clearCapture();
     /// True if a line numbered >= from contains text; sets *foundAt to its number.
     static bool contains(std::string_view text, std::size_t from = 0, std::size_t* foundAt = nullptr);

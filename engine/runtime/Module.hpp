@@ -26,7 +26,10 @@ public:
     /// One fixed step of game time, after the fixed-step hooks of the components.
     virtual void fixedStep(float dt) { (void)dt; }
     /// After the every-frame hooks and the due delayed calls and sequences (tweens).
-    virtual void update(float dt, float unscaledDt) { (void)dt; (void)unscaledDt; }
+    virtual void update(float dt, float unscaledDt) {
+        (void)dt;
+        (void)unscaledDt;
+    }
     /// After the after-frame hooks: draw the frame.
     virtual void render() {}
     /// After deferred destroys and scene switches (flush the preference store).

@@ -40,9 +40,7 @@ private:
         alignas(std::max_align_t) unsigned char fn[32] = {};
         bool cancelled = false;
     };
-    static bool later(const Call& a, const Call& b) {
-        return a.due != b.due ? a.due > b.due : a.order > b.order;
-    }
+    static bool later(const Call& a, const Call& b) { return a.due != b.due ? a.due > b.due : a.order > b.order; }
     void push(Call c);
 
     std::vector<Call> calls_; // a min-heap on (due, order)

@@ -91,7 +91,8 @@ bool sendsCommand(GameObject& g, const std::string& command) {
         bool interactable = true;
         for (auto& f : c->type()->fields.fields) {
             if (f.type == typeid(Event) && static_cast<const Event*>(f.address(*c))->sendsString(command)) wires = true;
-            if (f.name == "interactable" && f.type == typeid(bool)) interactable = *static_cast<const bool*>(f.address(*c));
+            if (f.name == "interactable" && f.type == typeid(bool))
+                interactable = *static_cast<const bool*>(f.address(*c));
         }
         if (wires && interactable) return true;
     }
@@ -110,7 +111,8 @@ bool callsMethod(GameObject& g, const std::string& method) {
                 for (const PersistentCall& call : static_cast<const Event*>(f.address(*c))->calls)
                     if (call.method == method) wires = true;
             }
-            if (f.name == "interactable" && f.type == typeid(bool)) interactable = *static_cast<const bool*>(f.address(*c));
+            if (f.name == "interactable" && f.type == typeid(bool))
+                interactable = *static_cast<const bool*>(f.address(*c));
         }
         if (wires && interactable) return true;
     }
@@ -185,8 +187,8 @@ std::unique_ptr<ScriptRunner> ScriptRunner::parse(const std::string& text, std::
             seenWait = true;
         } else if (cmd == "touch") {
             std::string id = takeWord(rest), phase = takeWord(rest), xs = takeWord(rest), ys = takeWord(rest);
-            if (!toInt(id, c.id) || (phase != "down" && phase != "move" && phase != "up") ||
-                !toNumber(xs, c.number) || !toNumber(ys, c.number2) || !rest.empty())
+            if (!toInt(id, c.id) || (phase != "down" && phase != "move" && phase != "up") || !toNumber(xs, c.number) ||
+                !toNumber(ys, c.number2) || !rest.empty())
                 return bad("usage: touch ID down|move|up X Y (X and Y in 0..1)");
             c.words.push_back(phase);
         } else if (cmd == "autopilot") {
@@ -203,7 +205,8 @@ std::unique_ptr<ScriptRunner> ScriptRunner::parse(const std::string& text, std::
             c.words.push_back(sub);
             c.target = takeWord(rest);
             std::string type = takeWord(rest);
-            if (c.target.empty() || (type != "int" && type != "string")) return bad("usage: pref set KEY int|string VALUE");
+            if (c.target.empty() || (type != "int" && type != "string"))
+                return bad("usage: pref set KEY int|string VALUE");
             c.flag = type == "int";
             c.text = unquote(rest);
             int v;
@@ -329,7 +332,8 @@ GameObject* ScriptRunner::resolveTarget(Engine& e, const Command& c, bool active
                     (similar.empty() ? std::string() : " (candidates: " + describeCandidates(similar) + ")"));
         return nullptr;
     }
-    fail(c, "expected one object \"" + t + "\", found " + std::to_string(hits.size()) + ": " + describeCandidates(hits));
+    fail(c,
+         "expected one object \"" + t + "\", found " + std::to_string(hits.size()) + ": " + describeCandidates(hits));
     return nullptr;
 }
 
@@ -434,7 +438,8 @@ bool ScriptRunner::execute(Engine& e, const Command& c) {
             if (!hooks_.menuState) return fail(c, "expected a menu state, found no game");
             const auto& known = hooks_.menuStates;
             if (!known.empty() && std::find(known.begin(), known.end(), c.text) == known.end())
-                return fail(c, "expected a menu state named " + c.text + ", found none (menu states: " + joined(known) + ")");
+                return fail(c, "expected a menu state named " + c.text + ", found none (menu states: " + joined(known) +
+                                   ")");
             std::string s = hooks_.menuState();
             if (s != c.text) return fail(c, "expected menu state " + c.text + ", found " + s);
         } else if (what == "playing") {
@@ -446,7 +451,8 @@ bool ScriptRunner::execute(Engine& e, const Command& c) {
                 return fail(c, "expected " + c.target + " playing " + want + ", found " +
                                    (missing.empty() ? "no such source" : missing));
             if (*playing != c.flag)
-                return fail(c, "expected " + c.target + " playing " + want + ", found " + (*playing ? "true" : "false"));
+                return fail(c,
+                            "expected " + c.target + " playing " + want + ", found " + (*playing ? "true" : "false"));
         } else if (what == "active") {
             GameObject* g = resolveTarget(e, c, false);
             if (!g) return false;

@@ -13,10 +13,10 @@ namespace detail {
 struct SequenceState {
     enum class Wait { None, Time, Frame, Until };
     Wait wait = Wait::None;
-    double resumeAt = 0.0;              ///< game time, for Wait::Time
-    std::uint64_t resumeFrame = 0;      ///< for Wait::Frame
-    std::function<bool()> until;        ///< for Wait::Until
-    std::coroutine_handle<> leaf;       ///< the innermost suspended coroutine
+    double resumeAt = 0.0;         ///< game time, for Wait::Time
+    std::uint64_t resumeFrame = 0; ///< for Wait::Frame
+    std::function<bool()> until;   ///< for Wait::Until
+    std::coroutine_handle<> leaf;  ///< the innermost suspended coroutine
     bool failed = false;
 };
 } // namespace detail

@@ -13,7 +13,7 @@ struct Time {
     double unscaledTime = 0.0;      ///< real seconds since start
     double fixedTime = 0.0;         ///< game seconds of fixed steps run so far
     float fixedDeltaTime = 0.02f;
-    float maximumDeltaTime = 0.1f;  ///< at most this much game time goes into fixed steps per frame
+    float maximumDeltaTime = 0.1f; ///< at most this much game time goes into fixed steps per frame
     std::uint64_t frameCount = 0;
     bool inFixedStep = false;
     /// Fraction of a fixed step since the last one, for rendering interpolation.

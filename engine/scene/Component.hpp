@@ -112,16 +112,18 @@ private:
     }();
     int& hookSlot(HookList list) { return hookSlot_[hookIndex(list)]; }
     int hookSlot(HookList list) const { return hookSlot_[hookIndex(list)]; }
-    void invokeThunk(void (*thunk)(Component&, const void*), const void* fn, std::size_t fnSize,
-                     float delay, float repeat);
+    void invokeThunk(void (*thunk)(Component&, const void*), const void* fn, std::size_t fnSize, float delay,
+                     float repeat);
 };
 
 /// The hook bits of type T, worked out at compile time from its overrides.
 template <class T> constexpr std::uint32_t hookBitsOf() {
     std::uint32_t bits = 0;
     if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) bits |= hookBit(HookList::Update);
-    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) bits |= hookBit(HookList::FixedUpdate);
-    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) bits |= hookBit(HookList::LateUpdate);
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
+        bits |= hookBit(HookList::FixedUpdate);
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
+        bits |= hookBit(HookList::LateUpdate);
     if constexpr (!std::is_same_v<decltype(&T::onGui), void (Component::*)()>) bits |= hookBit(HookList::Gui);
     return bits;
 }

@@ -43,7 +43,7 @@ public:
     /// Adds an already constructed component (used by the type registry).
     Component& addComponent(std::unique_ptr<Component> c);
     template <class T> T* getComponent() const;
-    template <class T> T* getComponentInParent() const;   ///< self first, then up
+    template <class T> T* getComponentInParent() const;                               ///< self first, then up
     template <class T> T* getComponentInChildren(bool includeInactive = false) const; ///< self first
     template <class T> std::vector<T*> getComponents() const;
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;

@@ -18,15 +18,11 @@ AdEvent event(AdEventType type) {
 
 } // namespace
 
-AdService::AdService(std::string_view mode) {
-    setMode(mode);
-}
+AdService::AdService(std::string_view mode) { setMode(mode); }
 
 bool AdService::setMode(std::string_view mode) {
     bool known = mode == "available" || mode == "unavailable";
-    if (!known)
-        logError("ads: unknown mode \"{}\" (available or unavailable); rewarded videos are unavailable",
-                 mode);
+    if (!known) logError("ads: unknown mode \"{}\" (available or unavailable); rewarded videos are unavailable", mode);
     available_ = mode == "available";
     availabilityChanged();
     return known;
@@ -46,8 +42,7 @@ void AdService::setReward(int amount, std::string name) {
 }
 
 bool AdService::validateIntegration() {
-    logInfo("ads: integration valid (simulated service, rewarded videos {})",
-            available_ ? "available" : "unavailable");
+    logInfo("ads: integration valid (simulated service, rewarded videos {})", available_ ? "available" : "unavailable");
     return true;
 }
 
@@ -81,8 +76,8 @@ void AdService::raise(const AdEvent& e) {
     // unsubscribed before its turn is not called.
     auto snapshot = listeners_;
     for (auto& s : snapshot) {
-        bool live = std::any_of(listeners_.begin(), listeners_.end(),
-                                [&](const Subscription& l) { return l.id == s.id; });
+        bool live =
+            std::any_of(listeners_.begin(), listeners_.end(), [&](const Subscription& l) { return l.id == s.id; });
         if (live && s.fn) s.fn(e);
     }
 }
@@ -123,9 +118,7 @@ bool AdService::showInterstitial() {
     return true;
 }
 
-bool AdService::isRewardedVideoAvailable() const {
-    return available_ && initialised_ && !playing_;
-}
+bool AdService::isRewardedVideoAvailable() const { return available_ && initialised_ && !playing_; }
 
 bool AdService::showRewardedVideo(std::string placement) {
     if (!isRewardedVideoAvailable()) {
@@ -222,26 +215,16 @@ void AdService::update(float, float unscaledDt) {
 
 const char* AdService::eventName(AdEventType type) {
     switch (type) {
-    case AdEventType::InterstitialLoaded:
-        return "InterstitialLoaded";
-    case AdEventType::InterstitialOpened:
-        return "InterstitialOpened";
-    case AdEventType::InterstitialClosed:
-        return "InterstitialClosed";
-    case AdEventType::RewardedVideoAvailabilityChanged:
-        return "RewardedVideoAvailabilityChanged";
-    case AdEventType::RewardedVideoOpened:
-        return "RewardedVideoOpened";
-    case AdEventType::RewardedVideoCompleted:
-        return "RewardedVideoCompleted";
-    case AdEventType::RewardedVideoClosed:
-        return "RewardedVideoClosed";
-    case AdEventType::RewardedVideoShowFailed:
-        return "RewardedVideoShowFailed";
-    case AdEventType::BannerLoaded:
-        return "BannerLoaded";
-    case AdEventType::BannerDestroyed:
-        return "BannerDestroyed";
+    case AdEventType::InterstitialLoaded: return "InterstitialLoaded";
+    case AdEventType::InterstitialOpened: return "InterstitialOpened";
+    case AdEventType::InterstitialClosed: return "InterstitialClosed";
+    case AdEventType::RewardedVideoAvailabilityChanged: return "RewardedVideoAvailabilityChanged";
+    case AdEventType::RewardedVideoOpened: return "RewardedVideoOpened";
+    case AdEventType::RewardedVideoCompleted: return "RewardedVideoCompleted";
+    case AdEventType::RewardedVideoClosed: return "RewardedVideoClosed";
+    case AdEventType::RewardedVideoShowFailed: return "RewardedVideoShowFailed";
+    case AdEventType::BannerLoaded: return "BannerLoaded";
+    case AdEventType::BannerDestroyed: return "BannerDestroyed";
     }
     return "Unknown";
 }

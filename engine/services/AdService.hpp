@@ -40,7 +40,7 @@ enum class BannerPosition { Bottom, Top };
 /// state; a banner draws nothing. Events are raised from the module's update, on the main
 /// thread; a listener may unsubscribe (itself or others) while one is being raised.
 class AdService : public Module {
-  public:
+public:
     using Listener = std::function<void(const AdEvent&)>;
 
     explicit AdService(std::string_view mode = "available");
@@ -87,7 +87,7 @@ class AdService : public Module {
 
     void update(float dt, float unscaledDt) override;
 
-  private:
+private:
     void raise(const AdEvent& e);
     void availabilityChanged();
 

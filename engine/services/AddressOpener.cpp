@@ -39,12 +39,9 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 
 bool AddressOpener::acceptable(std::string_view url) {
     std::size_t rest;
-    if (startsWithNoCase(url, "https://"))
-        rest = 8;
-    else if (startsWithNoCase(url, "http://"))
-        rest = 7;
-    else
-        return false;
+    if (startsWithNoCase(url, "https://")) rest = 8;
+    else if (startsWithNoCase(url, "http://")) rest = 7;
+    else return false;
     if (url.size() == rest || url[rest] == '/') return false; // no host
     for (char ch : url) {
         auto c = static_cast<unsigned char>(ch);
@@ -88,17 +85,9 @@ bool AddressOpener::open(const std::string& url) {
     return true;
 }
 
-const std::vector<std::string>& AddressOpener::opened() {
-    return state().opened;
-}
-void AddressOpener::clearOpened() {
-    state().opened.clear();
-}
-void AddressOpener::setRecordOnly(bool on) {
-    state().recordOnly = on;
-}
-bool AddressOpener::recordOnly() {
-    return state().recordOnly;
-}
+const std::vector<std::string>& AddressOpener::opened() { return state().opened; }
+void AddressOpener::clearOpened() { state().opened.clear(); }
+void AddressOpener::setRecordOnly(bool on) { state().recordOnly = on; }
+bool AddressOpener::recordOnly() { return state().recordOnly; }
 
 } // namespace eng

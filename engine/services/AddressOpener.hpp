@@ -12,7 +12,7 @@ namespace eng {
 /// mode (headless runs and tests, the default until the engine is set up with a window) the
 /// address is recorded and logged instead.
 class AddressOpener {
-  public:
+public:
     /// True when the address was accepted and opened (or recorded); false, logged, when it
     /// is refused or the opener cannot be started.
     static bool open(const std::string& url);

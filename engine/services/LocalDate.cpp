@@ -21,8 +21,7 @@ std::chrono::year_month_day ymd(const CalendarDate& d) {
 } // namespace
 
 bool LocalDate::valid(const CalendarDate& d) {
-    return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31 &&
-           ymd(d).ok();
+    return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31 && ymd(d).ok();
 }
 
 CalendarDate LocalDate::today() {
@@ -48,13 +47,9 @@ bool LocalDate::setOverride(std::string_view text) {
     return true;
 }
 
-void LocalDate::clearOverride() {
-    overrideSlot().reset();
-}
+void LocalDate::clearOverride() { overrideSlot().reset(); }
 
-std::optional<CalendarDate> LocalDate::overridden() {
-    return overrideSlot();
-}
+std::optional<CalendarDate> LocalDate::overridden() { return overrideSlot(); }
 
 std::string LocalDate::toText(const CalendarDate& d) {
     return fmt::format("{:04d}-{:02d}-{:02d}", d.year, d.month, d.day);

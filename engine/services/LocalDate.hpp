@@ -18,7 +18,7 @@ struct CalendarDate {
 /// Today's local date, with a process-wide override for `--date` and tests, and the text
 /// form the game stores ("YYYY-MM-DD").
 class LocalDate {
-  public:
+public:
     /// The override when one is set, else the local calendar date of the system clock.
     static CalendarDate today();
     /// Makes today() return this date ("YYYY-MM-DD"); "" clears the override. An

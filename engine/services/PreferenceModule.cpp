@@ -13,13 +13,9 @@ PreferenceModule::~PreferenceModule() {
     if (!store_.path().empty()) store_.flushIfDirty();
 }
 
-void PreferenceModule::attach(Engine&) {
-    store_.open(path_);
-}
+void PreferenceModule::attach(Engine&) { store_.open(path_); }
 
-void PreferenceModule::endFrame() {
-    store_.flushIfDirty();
-}
+void PreferenceModule::endFrame() { store_.flushIfDirty(); }
 
 PreferenceStore& prefs() {
     // The fallback module is never attached, so its store has no file.

@@ -11,7 +11,7 @@ namespace eng {
 /// frame in which something changed (a failed write is retried the next frame), and once
 /// more when the engine shuts down.
 class PreferenceModule : public Module {
-  public:
+public:
     explicit PreferenceModule(std::string path = PreferenceStore::defaultPath());
     ~PreferenceModule() override;
 
@@ -20,7 +20,7 @@ class PreferenceModule : public Module {
     void attach(Engine& engine) override;
     void endFrame() override;
 
-  private:
+private:
     std::string path_;
     PreferenceStore store_;
 };

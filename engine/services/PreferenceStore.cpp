@@ -31,27 +31,17 @@ namespace fs = std::filesystem;
 constexpr std::string_view kHeader = "parkade-prefs 1\n";
 constexpr std::string_view kTrailerTag = "end\t";
 
-std::string errnoText(int err) {
-    return std::system_category().message(err);
-}
+std::string errnoText(int err) { return std::system_category().message(err); }
 
 void appendEscaped(std::string& out, std::string_view s) {
     static constexpr char hex[] = "0123456789abcdef";
     for (char ch : s) {
         auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 out += "\\x";
@@ -83,18 +73,10 @@ bool unescape(std::string_view s, std::string& out) {
         }
         if (++i >= s.size()) return false;
         switch (s[i]) {
-        case '\\':
-            out += '\\';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
+        case '\\': out += '\\'; break;
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
         case 'x': {
             if (i + 2 >= s.size()) return false;
             int hi = hexDigit(s[i + 1]), lo = hexDigit(s[i + 2]);
@@ -103,8 +85,7 @@ bool unescape(std::string_view s, std::string& out) {
             i += 2;
             break;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
     return true;
@@ -155,13 +136,10 @@ void moveAside(const std::string& path, const std::string& reason) {
     std::string base = path + ".corrupt-" + timestamp();
     std::string target = base;
     std::error_code ec;
-    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n)
-        target = base + "-" + std::to_string(n);
+    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
     fs::rename(path, target, ec);
-    if (ec)
-        logError("preference store: cannot move damaged {} aside ({}): {}", path, reason, ec.message());
-    else
-        logWarning("preference store: moved damaged {} to {} ({})", path, target, reason);
+    if (ec) logError("preference store: cannot move damaged {} aside ({}): {}", path, reason, ec.message());
+    else logWarning("preference store: moved damaged {} to {} ({})", path, target, reason);
 }
 
 // Creates every missing folder of `dir` with mode 0700.
@@ -253,8 +231,7 @@ std::optional<PreferenceStore::Map> PreferenceStore::parse(std::string_view byte
         return fail("the file is cut short (no trailer)");
     ++trailerStart;
     std::string_view trailer = bytes.substr(trailerStart, bytes.size() - trailerStart - 1);
-    if (trailer.substr(0, kTrailerTag.size()) != kTrailerTag)
-        return fail("the file is cut short (no trailer)");
+    if (trailer.substr(0, kTrailerTag.size()) != kTrailerTag) return fail("the file is cut short (no trailer)");
     trailer.remove_prefix(kTrailerTag.size());
     std::size_t tab = trailer.find('\t');
     if (tab == std::string_view::npos) return fail("damaged trailer");
@@ -266,8 +243,7 @@ std::optional<PreferenceStore::Map> PreferenceStore::parse(std::string_view byte
         if (r.ec != std::errc() || r.ptr != c.data() + c.size()) return fail("damaged trailer");
         auto h = trailer.substr(tab + 1);
         auto r2 = std::from_chars(h.data(), h.data() + h.size(), crc, 16);
-        if (h.size() != 8 || r2.ec != std::errc() || r2.ptr != h.data() + h.size())
-            return fail("damaged trailer");
+        if (h.size() != 8 || r2.ec != std::errc() || r2.ptr != h.data() + h.size()) return fail("damaged trailer");
     }
     std::string_view body = bytes.substr(0, trailerStart);
     if (crcOf(body) != crc) return fail("checksum mismatch");
@@ -317,12 +293,9 @@ std::optional<PreferenceStore::Map> PreferenceStore::parse(std::string_view byte
 
 std::string PreferenceStore::defaultPath() {
     fs::path base;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
-        base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        base = fs::path(h) / ".local" / "share";
-    else
-        base = fs::temp_directory_path();
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h) base = fs::path(h) / ".local" / "share";
+    else base = fs::temp_directory_path();
     return (base / "parkade" / "prefs.dat").string();
 }
 
@@ -401,9 +374,7 @@ int PreferenceStore::getInt(std::string_view key, int def) const {
     return def;
 }
 
-void PreferenceStore::setInt(std::string_view key, int value) {
-    set(key, Value(std::int32_t{value}));
-}
+void PreferenceStore::setInt(std::string_view key, int value) { set(key, Value(std::int32_t{value})); }
 
 std::string PreferenceStore::getString(std::string_view key, std::string def) const {
     auto it = values_.find(key);
@@ -412,13 +383,9 @@ std::string PreferenceStore::getString(std::string_view key, std::string def) co
     return def;
 }
 
-void PreferenceStore::setString(std::string_view key, std::string value) {
-    set(key, Value(std::move(value)));
-}
+void PreferenceStore::setString(std::string_view key, std::string value) { set(key, Value(std::move(value))); }
 
-bool PreferenceStore::hasKey(std::string_view key) const {
-    return values_.find(key) != values_.end();
-}
+bool PreferenceStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 const PreferenceStore::Value* PreferenceStore::find(std::string_view key) const {
     auto it = values_.find(key);
@@ -439,8 +406,7 @@ void PreferenceStore::set(std::string_view key, Value value) {
 std::vector<std::string> PreferenceStore::keys() const {
     std::vector<std::string> out;
     out.reserve(values_.size());
-    for (const auto& [k, v] : values_)
-        out.push_back(k);
+    for (const auto& [k, v] : values_) out.push_back(k);
     return out;
 }
 
@@ -528,8 +494,6 @@ bool PreferenceStore::save() {
     return true;
 }
 
-bool PreferenceStore::flushIfDirty() {
-    return dirty_ ? save() : true;
-}
+bool PreferenceStore::flushIfDirty() { return dirty_ ? save() : true; }
 
 } // namespace eng

@@ -27,7 +27,7 @@ namespace eng {
 /// to FILE and fsyncs the folder. Everything set between two saves lands together or not
 /// at all. Opening never deletes a save: a damaged file is moved aside and the backup used.
 class PreferenceStore {
-  public:
+public:
     using Value = std::variant<std::int32_t, std::string>;
     using Map = std::map<std::string, Value, std::less<>>;
 
@@ -76,7 +76,7 @@ class PreferenceStore {
     /// On failure returns nothing and sets *why to the reason.
     static std::optional<Map> parse(std::string_view bytes, std::string* why = nullptr);
 
-  private:
+private:
     bool writeFile(std::string& why);
     void set(std::string_view key, Value value);
 

@@ -12,8 +12,7 @@ void installServices(Engine& engine, const EngineSetup& setup) {
     if (setup.date.empty() || !LocalDate::setOverride(setup.date)) LocalDate::clearOverride();
     AddressOpener::setRecordOnly(setup.headless);
     if (!engine.module<PreferenceModule>())
-        engine.addModule<PreferenceModule>(setup.prefsPath.empty() ? PreferenceStore::defaultPath()
-                                                                   : setup.prefsPath);
+        engine.addModule<PreferenceModule>(setup.prefsPath.empty() ? PreferenceStore::defaultPath() : setup.prefsPath);
     if (!engine.module<AdService>()) engine.addModule<AdService>(setup.adsMode);
 }
 

@@ -49,13 +49,10 @@ bool Animator::checkKeys() {
         logWarning("Animator on \"{}\" has no keys; it plays nothing", gameObject().path());
         return false;
     }
-    bool ordered =
-        std::is_sorted(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    bool ordered = std::is_sorted(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
     if (!ordered) {
-        logWarning("Animator on \"{}\": keys are not in order of time; playing them sorted",
-                   gameObject().path());
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const Key& a, const Key& b) { return a.time < b.time; });
+        logWarning("Animator on \"{}\": keys are not in order of time; playing them sorted", gameObject().path());
+        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
     }
     for (const Key& k : keys) {
         if (!std::isfinite(k.time)) {
@@ -75,9 +72,7 @@ void Animator::play() {
     if (!enabled()) setEnabled(true); // onEnable keeps the fresh clock
 }
 
-void Animator::stop() {
-    playing_ = false;
-}
+void Animator::stop() { playing_ = false; }
 
 void Animator::onEnable() {
     // Enabling goes on from where the animation stands; a finished one stays on its last key.
@@ -109,8 +104,7 @@ void Animator::update() {
 void Animator::applyPose(float at) {
     // The pair of keys around `at` (keys are few: a door has two or three).
     std::size_t hi = 0;
-    while (hi < keys.size() && keys[hi].time < at)
-        ++hi;
+    while (hi < keys.size() && keys[hi].time < at) ++hi;
     const Key* a = nullptr;
     const Key* b = nullptr;
     float u = 0.0f;

@@ -17,7 +17,7 @@ namespace eng {
 ///     {"type": "Animator", "enabled": false, "interpolation": "Smooth",
 ///      "keys": [{"time": 0, "rotation": [0, 0, 0]}, {"time": 1.5, "rotation": [0, 90, 0]}]}
 class Animator final : public Component {
-  public:
+public:
     enum class Interpolation { Linear = 0, Smooth = 1 };
 
     /// One pose at a moment of the animation (seconds from its start).
@@ -53,7 +53,7 @@ class Animator final : public Component {
     void onEnable() override;
     void update() override;
 
-  private:
+private:
     void applyPose(float seconds);
     bool checkKeys();
 

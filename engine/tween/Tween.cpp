@@ -59,7 +59,7 @@ inline SinCos sinCosHalfDegrees(float degrees) {
         const float r = std::fabs(quarters);
         return {std::copysign(sinQuarterTurn(r * kQuarter), quarters), sinQuarterTurn((1.0f - r) * kQuarter)};
     }
-    if (!(std::fabs(quarters) < 1e9f)) {              // NaN, infinite or beyond counting turns
+    if (!(std::fabs(quarters) < 1e9f)) { // NaN, infinite or beyond counting turns
         const float h = glm::radians(degrees) * 0.5f;
         return {std::sin(h), std::cos(h)};
     }
@@ -163,8 +163,12 @@ Tween& Tween::setUpdateMethod(ObjectId target, bool all, std::string method) {
     });
 }
 
-Tween& Tween::onUpdate(GameObject& target, std::string method) { return setUpdateMethod(target.id(), true, std::move(method)); }
-Tween& Tween::onUpdate(Component& target, std::string method) { return setUpdateMethod(target.id(), false, std::move(method)); }
+Tween& Tween::onUpdate(GameObject& target, std::string method) {
+    return setUpdateMethod(target.id(), true, std::move(method));
+}
+Tween& Tween::onUpdate(Component& target, std::string method) {
+    return setUpdateMethod(target.id(), false, std::move(method));
+}
 
 Tween& Tween::onComplete(std::function<void()> fn) {
     return edit([&](Tweens::Hot& h, std::uint32_t slot) {
@@ -184,8 +188,12 @@ Tween& Tween::setCompleteMethod(ObjectId target, bool all, std::string method) {
     });
 }
 
-Tween& Tween::onComplete(GameObject& target, std::string method) { return setCompleteMethod(target.id(), true, std::move(method)); }
-Tween& Tween::onComplete(Component& target, std::string method) { return setCompleteMethod(target.id(), false, std::move(method)); }
+Tween& Tween::onComplete(GameObject& target, std::string method) {
+    return setCompleteMethod(target.id(), true, std::move(method));
+}
+Tween& Tween::onComplete(Component& target, std::string method) {
+    return setCompleteMethod(target.id(), false, std::move(method));
+}
 
 // ---- the module -------------------------------------------------------------------------
 
@@ -353,8 +361,7 @@ Tween Tweens::value(Object& target, float from, float end, float duration) {
     return Tween(this, makeId(i, h.gen));
 }
 
-Tween Tweens::transformTween(Transform& t, Prop prop, int axis, const glm::vec4& end, int components,
-                             float duration) {
+Tween Tweens::transformTween(Transform& t, Prop prop, int axis, const glm::vec4& end, int components, float duration) {
     std::uint32_t i = allocate(t, prop, components, duration);
     Hot& h = hot_[i];
     h.axis = static_cast<std::uint8_t>(std::clamp(axis, 0, 2));
@@ -400,9 +407,11 @@ void Tweens::update(float dt, float unscaledDt) {
     }
 }
 
-#define PARKADE_TWEEN_PROPS(X)                                                                                         \
-    X(Generic) X(Value) X(Position) X(LocalPosition) X(PositionAxis) X(LocalPositionAxis) X(Scale) X(ScaleXY)         \
-        X(ScaleAxis) X(LocalRotationAxis)
+// clang-format off
+#define PARKADE_TWEEN_PROPS(X) \
+    X(Generic) X(Value) X(Position) X(LocalPosition) X(PositionAxis) X(LocalPositionAxis) \
+    X(Scale) X(ScaleXY) X(ScaleAxis) X(LocalRotationAxis)
+// clang-format on
 
 [[gnu::always_inline]] inline Tweens::Vec Tweens::valueAt(const Hot& h, float e) const {
     if (h.flags & kQuat) {
@@ -627,8 +636,7 @@ template <Tweens::Prop P> void Tweens::writeAs(std::uint32_t i, Object& target, 
     }
 }
 
-template <Tweens::Prop P>
-[[gnu::always_inline]] inline void Tweens::applyAs(std::uint32_t i, Object& target, float e) {
+template <Tweens::Prop P> [[gnu::always_inline]] inline void Tweens::applyAs(std::uint32_t i, Object& target, float e) {
     Vec v;
     if constexpr (P == Prop::Value || P == Prop::PositionAxis || P == Prop::LocalPositionAxis || P == Prop::ScaleAxis ||
                   P == Prop::LocalRotationAxis) {

@@ -41,7 +41,7 @@ using TweenId = std::uint64_t;
 /// The kinds of value a tween animates (Color is animated as its r, g, b, a).
 template <class V>
 concept TweenValue = std::is_same_v<V, float> || std::is_same_v<V, glm::vec2> || std::is_same_v<V, glm::vec3> ||
-                     std::is_same_v<V, glm::vec4> || std::is_same_v<V, glm::quat> || std::is_same_v<V, Color>;
+    std::is_same_v<V, glm::vec4> || std::is_same_v<V, glm::quat> || std::is_same_v<V, Color>;
 
 /// A handle to a running tween, for setting it up fluently right after it is made:
 ///     eng::tween::moveY(t, 2.0f, 0.5f).setDelay(0.2f).setEase(eng::Ease::OutBack)
@@ -178,7 +178,7 @@ private:
         std::uint16_t flags = 0;
         std::uint8_t axis = 0;
         std::uint8_t components = 1;
-        int loops = 1;     ///< legs to play; -1 endless
+        int loops = 1; ///< legs to play; -1 endless
         int legsDone = 0;
         float delay = 0.0f;
         float duration = 0.0f;
@@ -210,9 +210,7 @@ private:
     };
 
     // An id is the tween's slot in the low half and the slot's generation in the high half.
-    static TweenId makeId(std::uint32_t index, std::uint32_t gen) {
-        return (static_cast<TweenId>(gen) << 32) | index;
-    }
+    static TweenId makeId(std::uint32_t index, std::uint32_t gen) { return (static_cast<TweenId>(gen) << 32) | index; }
     static std::uint32_t slotOf(TweenId id) { return static_cast<std::uint32_t>(id & 0xffffffffu); }
     static std::uint32_t genOf(TweenId id) { return static_cast<std::uint32_t>(id >> 32); }
     Hot* find(TweenId id);
@@ -249,7 +247,7 @@ private:
     static constexpr std::uint32_t kFnChunk = 256;
     std::vector<std::unique_ptr<UpdateFn[]>> updateFns_;
     UpdateFn& updateFn(std::uint32_t index) { return updateFns_[index / kFnChunk][index % kFnChunk]; }
-    std::vector<std::uint32_t> active_;  ///< in order of creation
+    std::vector<std::uint32_t> active_; ///< in order of creation
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> pendingFree_; ///< dead slots whose callbacks may still be running
     std::size_t live_ = 0;
@@ -280,7 +278,7 @@ Tween moveZ(Transform& t, float end, float duration);
 Tween moveLocalX(Transform& t, float end, float duration);
 Tween moveLocalY(Transform& t, float end, float duration);
 Tween moveLocalZ(Transform& t, float end, float duration);
-Tween scale(Transform& t, const glm::vec3& end, float duration);  ///< local scale
+Tween scale(Transform& t, const glm::vec3& end, float duration);   ///< local scale
 Tween scaleXY(Transform& t, const glm::vec2& end, float duration); ///< local x and y, z kept
 Tween scaleX(Transform& t, float end, float duration);
 Tween scaleY(Transform& t, float end, float duration);

@@ -10,7 +10,7 @@ template <class T> class TypeBuilder;
 
 /// How a canvas turns its units into screen pixels.
 enum class CanvasScaleMode {
-    ConstantPixelSize = 0, ///< one unit = `scaleFactor` pixels
+    ConstantPixelSize = 0,   ///< one unit = `scaleFactor` pixels
     ScaleWithScreenSize = 1, ///< the reference resolution is stretched to the screen
 };
 
@@ -34,8 +34,8 @@ public:
     // ---- computed at layout (read by drawing) ----------------------------------------
     /// Pixels per canvas unit for a screen of this size.
     float scaleFor(glm::vec2 screenPixels) const;
-    float scale() const { return scale_; }       ///< as of the last layout
-    glm::vec2 size() const { return size_; }     ///< canvas units, as of the last layout
+    float scale() const { return scale_; }   ///< as of the last layout
+    glm::vec2 size() const { return size_; } ///< canvas units, as of the last layout
 
 private:
     friend class UiModule;

@@ -9,9 +9,9 @@ template <class T> class TypeBuilder;
 /// Fades, locks or hides from the pointer a whole subtree of widgets at once.
 class CanvasGroup : public Component {
 public:
-    float alpha = 1.0f;          ///< multiplies the alpha of every widget below
-    bool interactable = true;    ///< false: buttons and toggles below do not react
-    bool blocksRaycasts = true;  ///< false: widgets below take no pointer hits
+    float alpha = 1.0f;         ///< multiplies the alpha of every widget below
+    bool interactable = true;   ///< false: buttons and toggles below do not react
+    bool blocksRaycasts = true; ///< false: widgets below take no pointer hits
 
     static void reflect(TypeBuilder<CanvasGroup>& t);
 

@@ -29,7 +29,7 @@ public:
     Ref<HoldButton> gas;
     Ref<HoldButton> brake;
     Ref<HoldButton> handbrake;
-    Ref<Button> switchButton;     ///< flips between wheel and buttons when clicked
+    Ref<Button> switchButton;       ///< flips between wheel and buttons when clicked
     Ref<GameObject> wheelControls;  ///< shown in the wheel mode
     Ref<GameObject> buttonControls; ///< shown in the buttons mode
     /// Shown while the controls can act; the children of this object when left empty.

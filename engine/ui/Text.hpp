@@ -11,9 +11,15 @@ template <class T> class TypeBuilder;
 
 /// Where text sits in its rect.
 enum class TextAlignment {
-    UpperLeft = 0, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 /// A text label drawn in its RectTransform. "\n" breaks lines; with `wrapping` long lines

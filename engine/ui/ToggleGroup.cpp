@@ -8,8 +8,7 @@
 namespace eng {
 
 void ToggleGroup::reflect(TypeBuilder<ToggleGroup>& t) {
-    t.field("allowSwitchOff", &ToggleGroup::allowSwitchOff)
-        .method<&ToggleGroup::setAllTogglesOff>("SetAllTogglesOff");
+    t.field("allowSwitchOff", &ToggleGroup::allowSwitchOff).method<&ToggleGroup::setAllTogglesOff>("SetAllTogglesOff");
 }
 
 std::vector<Toggle*> ToggleGroup::toggles() const {

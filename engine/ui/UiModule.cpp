@@ -8,10 +8,10 @@
 #include "engine/ui/UiModule.hpp"
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/services/AdService.hpp"
 #include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/services/AdService.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
@@ -170,8 +170,8 @@ void UiModule::visit(GameObject& g, const Frame& parent, Canvas& canvas, float a
             const glm::vec3 scale = tr.localScale();
             own.size = (aMax - aMin) + rt->sizeDelta;
             own.min = -rt->pivot * own.size;
-            own.toScreen = parent.toScreen * translation(pivotAt) *
-                           rotationScale(tr.localEulerAngles().z, {scale.x, scale.y});
+            own.toScreen =
+                parent.toScreen * translation(pivotAt) * rotationScale(tr.localEulerAngles().z, {scale.x, scale.y});
         }
         rt->rectSize_ = own.size;
         rt->rectMin_ = own.min;
@@ -243,8 +243,7 @@ void UiModule::release(Finger& f, glm::vec2 pos, bool cancelled) {
     if (f.target.valid()) {
         deliver(f.target, [&](Component& c) { c.onPointerUp(e); });
         GameObject* over = raycast(pos);
-        if (!cancelled && over && over->id() == f.target)
-            deliver(f.target, [&](Component& c) { c.onPointerClick(e); });
+        if (!cancelled && over && over->id() == f.target) deliver(f.target, [&](Component& c) { c.onPointerClick(e); });
         if (!f.exited) deliver(f.target, [&](Component& c) { c.onPointerExit(e); });
         f.exited = true;
     }

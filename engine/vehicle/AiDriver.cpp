@@ -37,9 +37,7 @@ constexpr float kCrawl = 1.5f;      // m/s: the slowest a car takes any corner
 constexpr float kMaxWheelAngle = glm::radians(35.0f);
 constexpr float kTwoPi = 6.28318530717958f;
 
-float finiteOr(float v, float fallback) {
-    return std::isfinite(v) ? v : fallback;
-}
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 glm::quat headingRotation(const glm::vec3& h) {
     float yaw = std::atan2(h.x, h.z);
@@ -71,8 +69,7 @@ bool AiDriver::prepare() {
     if (!c || !c->valid()) {
         if (!warnedNoCircuit_) {
             if (!circuit.get())
-                logWarning("AiDriver on \"{}\": no circuit set; the car stays where it is",
-                           gameObject().path());
+                logWarning("AiDriver on \"{}\": no circuit set; the car stays where it is", gameObject().path());
             else if (!c)
                 logWarning("AiDriver on \"{}\": \"{}\" has no WaypointCircuit; the car stays where it is",
                            gameObject().path(), circuit.get()->path());
@@ -138,10 +135,8 @@ void AiDriver::plan(WaypointCircuit& c) {
             v[i + 1] = std::min(v[i + 1], std::sqrt(v[i] * v[i] + 2.0f * acceleration * ds));
         if (loop_) v[last] = v[0] = std::min(v[0], v[last]);
     }
-    if (firstPlan)
-        s_ = c.wrap(startOffset);
-    else
-        s_ = c.wrap(static_cast<float>(s_));
+    if (firstPlan) s_ = c.wrap(startOffset);
+    else s_ = c.wrap(static_cast<float>(s_));
 }
 
 float AiDriver::plannedSpeedAt(float distance) const {
@@ -254,8 +249,8 @@ void AiDriver::fixedUpdate() {
 bool AiDriver::movedAway() {
     if (!placed_) return false;
     const Transform& t = transform();
-    bool moved = glm::distance(t.position(), written_.p) > 1e-3f ||
-                 std::abs(glm::dot(t.rotation(), written_.r)) < 1.0f - 1e-5f;
+    bool moved =
+        glm::distance(t.position(), written_.p) > 1e-3f || std::abs(glm::dot(t.rotation(), written_.r)) < 1.0f - 1e-5f;
     if (!moved) return false;
     ++recoveries_;
     prev_ = cur_;
@@ -282,8 +277,7 @@ void AiDriver::findWheels() {
     for (Transform* child : transform().children()) {
         const std::string& name = child->gameObject().name();
         if (name.size() < 6 || name.compare(0, 5, "Wheel") != 0) continue;
-        if (!std::all_of(name.begin() + 5, name.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-            continue;
+        if (!std::all_of(name.begin() + 5, name.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) continue;
         Wheel w;
         w.t = child;
         w.base = child->localRotation();
@@ -298,8 +292,8 @@ void AiDriver::turnWheels(double odometer, float steer) {
     for (const Wheel& w : wheels_) {
         Transform* t = w.t.get();
         if (!t) continue;
-        float spin = static_cast<float>(
-            std::fmod(odometer / static_cast<double>(w.radius), static_cast<double>(kTwoPi)));
+        float spin =
+            static_cast<float>(std::fmod(odometer / static_cast<double>(w.radius), static_cast<double>(kTwoPi)));
         glm::quat q = glm::angleAxis(spin, glm::vec3(1, 0, 0)) * w.base;
         if (w.front) q = glm::angleAxis(steer, glm::vec3(0, 1, 0)) * q;
         t->setLocalRotation(q);

@@ -230,7 +230,8 @@ bool ChaseCamera::blocked(const glm::vec3& from, const glm::vec3& dir, float len
     float travelled = 0.0f;
     for (int hop = 0; hop < kMaxRayHops && travelled < length; ++hop) {
         RaycastHit hit;
-        if (!Physics::raycast(origin, dir, length - travelled, static_cast<std::uint32_t>(clearMask), hit)) return false;
+        if (!Physics::raycast(origin, dir, length - travelled, static_cast<std::uint32_t>(clearMask), hit))
+            return false;
         if (hit.collider && !hit.collider->isTrigger() && !belongsToTarget(*hit.collider)) {
             hitDistance = travelled + hit.distance;
             return true;

@@ -76,7 +76,7 @@ private:
     bool belongsToTarget(const Collider& c) const;
 
     Ref<Transform> target_;
-    Ref<Transform> restOf_;      ///< the view whose rest pose is kept below
+    Ref<Transform> restOf_; ///< the view whose rest pose is kept below
     glm::vec3 restPosition_{0.0f};
     glm::quat restRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 lastTargetPosition_{0.0f};

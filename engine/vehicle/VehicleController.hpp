@@ -35,24 +35,24 @@ public:
     static void reflect(TypeBuilder<VehicleController>& t);
 
     // ---- tuning (scene fields) ------------------------------------------------------
-    float maxEngineTorque = 340.0f;  ///< N·m at the peak of the torque curve
+    float maxEngineTorque = 340.0f; ///< N·m at the peak of the torque curve
     float idleRpm = 900.0f;
     float peakTorqueRpm = 4200.0f;
     float maxRpm = 6800.0f;
     std::vector<float> gearRatios{3.4f, 2.2f, 1.55f, 1.15f, 0.92f};
     float reverseRatio = 3.3f;
     float finalDrive = 3.7f;
-    float shiftTime = 0.25f;        ///< s with the clutch open per gear change
-    float topSpeed = 24.0f;          ///< m/s forward (about 86 km/h)
-    float reverseTopSpeed = 7.0f;    ///< m/s backwards
-    float maxBrakeTorque = 2400.0f;  ///< N·m per wheel at full brake
-    float handbrakeTorque = 5000.0f; ///< N·m per rear wheel at full handbrake
-    float rollingResistance = 60.0f; ///< N·m per wheel while coasting
-    float maxSteerAngle = 36.0f;     ///< degrees at a standstill
+    float shiftTime = 0.25f;           ///< s with the clutch open per gear change
+    float topSpeed = 24.0f;            ///< m/s forward (about 86 km/h)
+    float reverseTopSpeed = 7.0f;      ///< m/s backwards
+    float maxBrakeTorque = 2400.0f;    ///< N·m per wheel at full brake
+    float handbrakeTorque = 5000.0f;   ///< N·m per rear wheel at full handbrake
+    float rollingResistance = 60.0f;   ///< N·m per wheel while coasting
+    float maxSteerAngle = 36.0f;       ///< degrees at a standstill
     float highSpeedSteerAngle = 10.0f; ///< degrees at steerFalloffSpeed and above
-    float steerFalloffSpeed = 22.0f; ///< m/s
-    float steerSpeed = 140.0f;       ///< degrees per second the wheels turn toward the input
-    float reverseDelay = 0.25f;      ///< s of brake held at a standstill before reversing (automatic)
+    float steerFalloffSpeed = 22.0f;   ///< m/s
+    float steerSpeed = 140.0f;         ///< degrees per second the wheels turn toward the input
+    float reverseDelay = 0.25f;        ///< s of brake held at a standstill before reversing (automatic)
     DriveType driveType = DriveType::RearWheelDrive;
     bool keyboardInput = true;
 

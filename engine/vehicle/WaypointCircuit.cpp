@@ -42,8 +42,7 @@ void WaypointCircuit::reflect(TypeBuilder<WaypointCircuit>& t) {
 std::vector<Transform*> WaypointCircuit::waypointTransforms() const {
     std::vector<Transform*> out;
     if (waypoints.empty()) {
-        for (Transform* c : transform().children())
-            out.push_back(c);
+        for (Transform* c : transform().children()) out.push_back(c);
     } else {
         for (const auto& w : waypoints)
             if (Transform* t = w.get()) out.push_back(t);
@@ -61,11 +60,9 @@ void WaypointCircuit::refresh() {
         ++i;
     };
     if (waypoints.empty()) {
-        for (const Transform* c : transform().children())
-            same(c);
+        for (const Transform* c : transform().children()) same(c);
     } else {
-        for (const auto& w : waypoints)
-            same(w.get());
+        for (const auto& w : waypoints) same(w.get());
     }
     stale = stale || i != srcIds_.size();
     if (!stale && pts_.size() < 2) stale = transform().version() != selfVersion_; // the fallback pose moved
@@ -99,9 +96,8 @@ void WaypointCircuit::rebuild() {
     cum_.clear();
     if (wp.size() < 2) {
         if (!warned_)
-            logWarning(
-                "WaypointCircuit on \"{}\": needs at least two waypoints apart, has {}; cars on it stay put",
-                gameObject().path(), wp.size());
+            logWarning("WaypointCircuit on \"{}\": needs at least two waypoints apart, has {}; cars on it stay put",
+                       gameObject().path(), wp.size());
         warned_ = true;
         return;
     }
@@ -134,14 +130,12 @@ void WaypointCircuit::rebuild() {
     if (loop) {
         // Start where the route leaves the first waypoint (the end of its corner curve)
         // and come round to it again through that corner.
-        for (std::size_t i = 1; i < n; ++i)
-            corner(i, i - 1, (i + 1) % n);
+        for (std::size_t i = 1; i < n; ++i) corner(i, i - 1, (i + 1) % n);
         corner(0, n - 1, 1);
         pts_.insert(pts_.begin(), pts_.back());
     } else {
         pts_.push_back(wp.front());
-        for (std::size_t i = 1; i + 1 < n; ++i)
-            corner(i, i - 1, i + 1);
+        for (std::size_t i = 1; i + 1 < n; ++i) corner(i, i - 1, i + 1);
         pts_.push_back(wp.back());
     }
     // Drop chords of no length (a corner curve meeting the next on a short leg).
@@ -149,15 +143,13 @@ void WaypointCircuit::rebuild() {
     kept.reserve(pts_.size());
     for (const glm::vec3& p : pts_)
         if (kept.empty() || glm::distance(kept.back(), p) > 1e-4f) kept.push_back(p);
-    if (loop && kept.size() > 1 && glm::distance(kept.front(), kept.back()) > 1e-4f)
-        kept.push_back(kept.front());
+    if (loop && kept.size() > 1 && glm::distance(kept.front(), kept.back()) > 1e-4f) kept.push_back(kept.front());
     if (loop && kept.size() > 1) kept.back() = kept.front();
     pts_ = std::move(kept);
 
     const std::size_t m = pts_.size();
     cum_.assign(m, 0.0f);
-    for (std::size_t i = 1; i < m; ++i)
-        cum_[i] = cum_[i - 1] + glm::distance(pts_[i - 1], pts_[i]);
+    for (std::size_t i = 1; i < m; ++i) cum_[i] = cum_[i - 1] + glm::distance(pts_[i - 1], pts_[i]);
 
     tangents_.assign(m, glm::vec3(0, 0, 1));
     auto chord = [&](std::size_t s) { return safeNormal(pts_[s + 1] - pts_[s], glm::vec3(0, 0, 1)); };
@@ -221,21 +213,15 @@ WaypointCircuit::RoutePoint WaypointCircuit::routePoint(float distance) {
     const float blend = std::min(kBlend, 0.5f * span);
     const float fromStart = d - cum_[s], toEnd = cum_[s + 1] - d;
     glm::vec3 dir = chord;
-    if (blend > 0.0f && fromStart < blend)
-        dir = glm::mix(tangents_[s], chord, fromStart / blend);
-    else if (blend > 0.0f && toEnd < blend)
-        dir = glm::mix(tangents_[s + 1], chord, toEnd / blend);
+    if (blend > 0.0f && fromStart < blend) dir = glm::mix(tangents_[s], chord, fromStart / blend);
+    else if (blend > 0.0f && toEnd < blend) dir = glm::mix(tangents_[s + 1], chord, toEnd / blend);
     r.direction = safeNormal(dir, chord);
     r.distance = d;
     return r;
 }
 
-glm::vec3 WaypointCircuit::pointAt(float distance) {
-    return routePoint(distance).position;
-}
-glm::vec3 WaypointCircuit::directionAt(float distance) {
-    return routePoint(distance).direction;
-}
+glm::vec3 WaypointCircuit::pointAt(float distance) { return routePoint(distance).position; }
+glm::vec3 WaypointCircuit::directionAt(float distance) { return routePoint(distance).direction; }
 
 WaypointCircuit::RoutePoint WaypointCircuit::nearest(const glm::vec3& p, float* offRoute) {
     if (!valid()) {

@@ -18,8 +18,8 @@ public:
     static inline eng::Ref<AudioManager> staticscript_audio;
 
     eng::Ref<eng::Image> mImg_source;
-    std::string msprite_soundOn;  ///< sprite name; empty = absent
-    std::string msprite_soundOff; ///< sprite name; empty = absent
+    std::string msprite_soundOn;     ///< sprite name; empty = absent
+    std::string msprite_soundOff;    ///< sprite name; empty = absent
     eng::Ref<eng::Text> mtext_sound; ///< shows "/" while muted when there is no sprite for it
 
     /// Flips the switch: the button's look, the listener volume and a log line follow.

@@ -45,16 +45,16 @@ void UIInputHandler::InputRecieved(std::string _inputName) {
     if (_inputName.empty() || StaticVariables::enum_MenuState == e_MenuState::None) return;
     using Handler = void (UIInputHandler::*)(const std::string&);
     static const std::pair<std::string_view, Handler> kCommands[] = {
-        {"Play", &UIInputHandler::SceneChange},      {"LevelBack", &UIInputHandler::SceneChange},
-        {"Upgrade", &UIInputHandler::SceneChange},   {"CarBack", &UIInputHandler::SceneChange},
-        {"Home", &UIInputHandler::SceneChange},      {"Retry", &UIInputHandler::SceneChange},
-        {"Next", &UIInputHandler::SceneChange},      {"CarSelect", &UIInputHandler::CarCommand},
-        {"BuyCar", &UIInputHandler::CarCommand},     {"NextCar", &UIInputHandler::CarCommand},
-        {"PrevCar", &UIInputHandler::CarCommand},    {"LevelSelect", &UIInputHandler::LevelSelect},
-        {"Pause", &UIInputHandler::InLevelCommand},  {"Resume", &UIInputHandler::InLevelCommand},
-        {"Settings", &UIInputHandler::MenuCommand},  {"MenuHome", &UIInputHandler::MenuCommand},
-        {"About", &UIInputHandler::MenuCommand},     {"RateUs", &UIInputHandler::StorePage},
-        {"MoreGames", &UIInputHandler::StorePage},   {"Video200", &UIInputHandler::LogOnly},
+        {"Play", &UIInputHandler::SceneChange},     {"LevelBack", &UIInputHandler::SceneChange},
+        {"Upgrade", &UIInputHandler::SceneChange},  {"CarBack", &UIInputHandler::SceneChange},
+        {"Home", &UIInputHandler::SceneChange},     {"Retry", &UIInputHandler::SceneChange},
+        {"Next", &UIInputHandler::SceneChange},     {"CarSelect", &UIInputHandler::CarCommand},
+        {"BuyCar", &UIInputHandler::CarCommand},    {"NextCar", &UIInputHandler::CarCommand},
+        {"PrevCar", &UIInputHandler::CarCommand},   {"LevelSelect", &UIInputHandler::LevelSelect},
+        {"Pause", &UIInputHandler::InLevelCommand}, {"Resume", &UIInputHandler::InLevelCommand},
+        {"Settings", &UIInputHandler::MenuCommand}, {"MenuHome", &UIInputHandler::MenuCommand},
+        {"About", &UIInputHandler::MenuCommand},    {"RateUs", &UIInputHandler::StorePage},
+        {"MoreGames", &UIInputHandler::StorePage},  {"Video200", &UIInputHandler::LogOnly},
     };
     for (const auto& [name, handler] : kCommands)
         if (name == _inputName) return (this->*handler)(_inputName);

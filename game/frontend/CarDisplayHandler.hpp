@@ -21,7 +21,7 @@ public:
     glm::vec3 mv_goToPosi{0.0f};
     glm::vec3 mv_backToPosi{0.0f};
     std::vector<eng::Ref<eng::Transform>> wheelTransform;
-    eng::Ref<eng::Transform> mt_turntable;              ///< the part that turns (the car on its plate)
+    eng::Ref<eng::Transform> mt_turntable;             ///< the part that turns (the car on its plate)
     std::vector<eng::Ref<eng::MeshRenderer>> mr_lamps; ///< flash on arrival
     eng::Color mc_lampOn{1.0f, 0.95f, 0.7f, 1.0f};
 

@@ -202,8 +202,7 @@ bool CarSelectionUIHandler::CarUnlockCheck(int index) {
     bool owned = false;
     if (index >= 0 && static_cast<std::size_t>(index) < _stringVehicleBought.size())
         owned = _stringVehicleBought[static_cast<std::size_t>(index)] == '1';
-    else
-        eng::logError("showroom: no car {} ({} cars)", index + 1, _stringVehicleBought.size());
+    else eng::logError("showroom: no car {} ({} cars)", index + 1, _stringVehicleBought.size());
     eng::GameObject* select = script_select ? &script_select->gameObject() : nullptr;
     if (owned) {
         if (select) select->setActive(true);

@@ -42,15 +42,15 @@ public:
         countText7, countText8;
     eng::Ref<eng::GameObject> watchVideoBtn1, watchVideoBtn2, watchVideoBtn3, watchVideoBtn4, watchVideoBtn5,
         watchVideoBtn6, watchVideoBtn7, watchVideoBtn8, watchVideoBtn9;
-    glm::vec2 mv_titlePosi{0.0f}, mv_backPosi{0.0f}, mv_morePosi{0.0f}, mv_selectPosi{0.0f},
-        mv_carInfoPanelPosi{0.0f}, watchVideoPos{0.0f};
+    glm::vec2 mv_titlePosi{0.0f}, mv_backPosi{0.0f}, mv_morePosi{0.0f}, mv_selectPosi{0.0f}, mv_carInfoPanelPosi{0.0f},
+        watchVideoPos{0.0f};
     eng::Ref<eng::Image> mImg_barSpeed, mImg_barBrake, mImg_barHandling;
     std::vector<int> mi_costOfCar; ///< coins, per car
     eng::Ref<eng::Text> mtext_carCost;
     eng::Ref<eng::Text> mtext_playerMoney;
     eng::Ref<eng::GameObject> mg_buyBtn;
-    eng::Ref<eng::GameObject> btn_FB; ///< hidden at start; nothing shows it again
-    eng::Ref<eng::Text> mtext_carName; ///< "CAR 2 / 8"
+    eng::Ref<eng::GameObject> btn_FB;     ///< hidden at start; nothing shows it again
+    eng::Ref<eng::Text> mtext_carName;    ///< "CAR 2 / 8"
     eng::Ref<eng::GameObject> mg_message; ///< short notices; rests at zero scale
     eng::Ref<eng::Text> mtext_message;
 

@@ -88,8 +88,7 @@ void LevelCarousel::ConfigureSwipe() {
 
 LevelCarousel::TilePose LevelCarousel::TileLayout(float d) const {
     TilePose p;
-    p.position = {minXPos + span_ * stepFactor_ * d - 1.0f, 0.4f,
-                  0.005f * (110.0f - std::min(std::abs(d), 3.0f))};
+    p.position = {minXPos + span_ * stepFactor_ * d - 1.0f, 0.4f, 0.005f * (110.0f - std::min(std::abs(d), 3.0f))};
     p.euler = {0.0f, -20.0f * d, 0.0f};
     p.scale = TileScale();
     return p;

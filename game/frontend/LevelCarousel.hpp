@@ -22,7 +22,7 @@ class LevelCarousel : public eng::Component {
 public:
     static inline eng::Ref<LevelCarousel> Instance;
 
-    eng::Ref<eng::SwipeCarousel> swipe; ///< the one on this object when left empty
+    eng::Ref<eng::SwipeCarousel> swipe;        ///< the one on this object when left empty
     std::vector<eng::Ref<eng::Transform>> obj; ///< the tiles, tile i shows level i + 1
     float minXPos = 0.0f;
     float maxXPos = 0.0f;

@@ -88,12 +88,11 @@ void LevelSelectionManager::CheckSavedProgress() {
     auto& prefs = eng::prefs();
     const int stored = prefs.getInt(SV::sv_iprefLevels);
     if (stored > kLastLevel)
-        eng::logWarning("level progress {} is beyond the last level; the carousel shows level {}", stored,
-                        kLevelCount);
+        eng::logWarning("level progress {} is beyond the last level; the carousel shows level {}", stored, kLevelCount);
     const std::string flags = prefs.getString(SV::sv_LevelSelectionArray);
     if (flags.size() < static_cast<std::size_t>(kLevelCount))
-        eng::logInfo("level flags \"{}\" cover {} of {} levels; the others read as locked", flags,
-                     flags.size(), kLevelCount);
+        eng::logInfo("level flags \"{}\" cover {} of {} levels; the others read as locked", flags, flags.size(),
+                     kLevelCount);
     std::string odd;
     for (std::size_t i = 0; i < flags.size() && i < static_cast<std::size_t>(kLevelCount); ++i)
         if (flags[i] != '0' && flags[i] != '1') odd += (odd.empty() ? "" : ", ") + std::to_string(i + 1);
@@ -198,8 +197,7 @@ void LevelSelectionManager::RefreshPlayButton() {
     const int level = CentredLevel();
     if (!select || level < 1) return;
     const bool startable = progress() >= level;
-    if (eng::Button* button = select->gameObject().getComponent<eng::Button>())
-        button->interactable = startable;
+    if (eng::Button* button = select->gameObject().getComponent<eng::Button>()) button->interactable = startable;
     if (eng::CanvasGroup* group = select->gameObject().getComponent<eng::CanvasGroup>())
         group->alpha = startable ? 1.0f : 0.45f;
 }

@@ -34,7 +34,7 @@ public:
     eng::Ref<SlideUI> script_panel;
     glm::vec2 mv_panelPosi{0.0f};
     eng::Ref<eng::GameObject> mg_levelSelectionParent; ///< the level UI, scaled in and out as a whole
-    bool mb_userLevelSwipe = false; ///< set by the carousel when the player drags it
+    bool mb_userLevelSwipe = false;                    ///< set by the carousel when the player drags it
     eng::Ref<eng::Image> mImg_badge;
     std::string sprite_bronze = "medal_bronze";
     std::string sprite_silver = "medal_silver";

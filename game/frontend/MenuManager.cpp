@@ -36,8 +36,7 @@ void MenuManager::onEnable() {
     using SV = StaticVariables;
     if (!p.hasKey(SV::sv_iprefLevels)) p.setInt(SV::sv_iprefLevels, 1);
     if (!p.hasKey(SV::sv_iprefMoneyEarned)) p.setInt(SV::sv_iprefMoneyEarned, 0);
-    if (!p.hasKey(SV::sv_prefVehiclesBought))
-        p.setString(SV::sv_prefVehiclesBought, SavedProgress::kDefaultVehicles);
+    if (!p.hasKey(SV::sv_prefVehiclesBought)) p.setString(SV::sv_prefVehiclesBought, SavedProgress::kDefaultVehicles);
 }
 
 void MenuManager::onDisable() {

@@ -114,8 +114,7 @@ void MenuManager_New::showSettings() {
 void MenuManager_New::SettingsOut() {
     if (b_about) AboutInfoOut();
     StaticVariables::enum_MenuState = e_MenuState::None;
-    if (SlideUI* panel = script_settingsPanel.get())
-        panel->SetSlideValue(mf_settingsTime, 0.0f, mv_settingPanelOut);
+    if (SlideUI* panel = script_settingsPanel.get()) panel->SetSlideValue(mf_settingsTime, 0.0f, mv_settingPanelOut);
     if (eng::Image* dim = mImg_alpha.get()) {
         eng::tween::kill(*dim);
         eng::tween::alpha(*dim, 0.0f, mf_settingsTime).setEase(eng::Ease::Linear);
@@ -168,8 +167,7 @@ void MenuManager_New::AddCoins(int addCoins) {
 }
 
 void MenuManager_New::UpdateMoneyText() {
-    if (mtext_coins)
-        mtext_coins->text = std::to_string(eng::prefs().getInt(StaticVariables::sv_iprefMoneyEarned));
+    if (mtext_coins) mtext_coins->text = std::to_string(eng::prefs().getInt(StaticVariables::sv_iprefMoneyEarned));
 }
 
 } // namespace game

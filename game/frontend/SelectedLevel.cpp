@@ -44,8 +44,7 @@ void SelectedLevel::start() { ValidationOfUnlock(); }
 void SelectedLevel::ValidationOfUnlock() {
     const std::optional<int> level = LevelOfName(gameObject().name());
     if (!level) {
-        eng::logError("level tile \"{}\" has no level number after \"_\"; it is left as laid out",
-                      gameObject().name());
+        eng::logError("level tile \"{}\" has no level number after \"_\"; it is left as laid out", gameObject().name());
         return;
     }
     CurrentLevel = *level;
@@ -67,8 +66,8 @@ void SelectedLevel::ValidationOfUnlock() {
     Temporary = prefs.getString(StaticVariables::sv_LevelSelectionArray);
     // A flag beyond the end of the stored string reads as locked.
     const int at = CurrentLevel - 1;
-    const bool flag = at >= 0 && static_cast<std::size_t>(at) < Temporary.size() &&
-                      Temporary[static_cast<std::size_t>(at)] == '1';
+    const bool flag =
+        at >= 0 && static_cast<std::size_t>(at) < Temporary.size() && Temporary[static_cast<std::size_t>(at)] == '1';
     eng::BoxCollider* box = gameObject().getComponent<eng::BoxCollider>();
     if (flag) {
         if (eng::GameObject* video = VideoButton.get()) video->setActive(false);

@@ -22,7 +22,7 @@ class SelectedLevel : public eng::Component {
 public:
     int CurrentLevel = 0;
     bool isClicked = false;
-    std::string Temporary; ///< the flag string last read
+    std::string Temporary;                 ///< the flag string last read
     eng::Ref<eng::GameObject> VideoButton; ///< the tile's watch-videos overlay; optional
     eng::Ref<eng::TextMesh> mtext_levelNumber;
     eng::Ref<eng::GameObject> mg_lock; ///< shown while the level cannot be started

@@ -12,8 +12,8 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiTweens.hpp"
-#include "engine/vehicle/ChaseCameraAutoFollow.hpp"
 #include "engine/vehicle/ChaseCamera.hpp"
+#include "engine/vehicle/ChaseCameraAutoFollow.hpp"
 #include "engine/vehicle/VehicleController.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "game/core/SavedProgress.hpp"
@@ -412,7 +412,8 @@ void GameManager::WatchVideoToResumePreFail() {
             if (eng::Rigidbody* trailer = currentTrailerRigidBody.get()) {
                 eng::Transform& tt = trailer->transform();
                 const glm::quat turn = savePoint->rotation() * glm::inverse(fromRot);
-                tt.setPositionAndRotation(savePoint->position() + turn * (tt.position() - fromPos), turn * tt.rotation());
+                tt.setPositionAndRotation(savePoint->position() + turn * (tt.position() - fromPos),
+                                          turn * tt.rotation());
             }
         }
     }

@@ -28,7 +28,7 @@ class GameManager : public eng::Component {
 public:
     static inline eng::Ref<GameManager> staticscript;
 
-    eng::Ref<eng::Text> mtext_timer; ///< its parent is the whole timer display
+    eng::Ref<eng::Text> mtext_timer;                          ///< its parent is the whole timer display
     std::vector<eng::Ref<eng::GameObject>> mg_playerCarArray; ///< entry c - 1 is car c
     float mf_remainingTime = 0.0f;
     float mf_playTime = 0.0f;
@@ -42,11 +42,11 @@ public:
     eng::Ref<eng::VehicleController> currentCar;
     eng::Ref<eng::ConfigurableJoint> currentTrailerJoint;
     eng::Ref<eng::GameObject> mg_preLevelFailUI; ///< the pop-up shown after a crash
-    eng::Ref<eng::Image> fadeImage;      ///< faded in and out as the scene starts
-    eng::Ref<eng::Image> helpImage;      ///< the in-level help picture
-    eng::Ref<eng::Image> fadeImageRetry; ///< faded out after a resume
-    eng::Ref<eng::GameObject> handHelp;  ///< pointer shown after the help picture
-    bool checkLevelFailVideo = false;    ///< the run is to be resumed
+    eng::Ref<eng::Image> fadeImage;              ///< faded in and out as the scene starts
+    eng::Ref<eng::Image> helpImage;              ///< the in-level help picture
+    eng::Ref<eng::Image> fadeImageRetry;         ///< faded out after a resume
+    eng::Ref<eng::GameObject> handHelp;          ///< pointer shown after the help picture
+    bool checkLevelFailVideo = false;            ///< the run is to be resumed
     eng::Ref<eng::GameObject> Watch_Video;
     eng::Ref<eng::GameObject> Resume_Text;
 

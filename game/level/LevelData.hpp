@@ -14,7 +14,7 @@ class LevelData : public eng::Component {
 public:
     e_MissionType enum_missionType = e_MissionType::None;
     eng::Ref<eng::Transform> mt_startPosition;
-    std::vector<float> mf_timer;  ///< seconds per spot (timed levels)
+    std::vector<float> mf_timer; ///< seconds per spot (timed levels)
     std::int32_t mi_numberOfParkings = 0;
     std::vector<eng::Ref<eng::GameObject>> mg_parkingPathArray;
 

@@ -14,7 +14,8 @@ void LevelManager::reflect(eng::TypeBuilder<LevelManager>& t) {
 
 eng::GameObject* LevelManager::selectedLevel() const {
     const int n = StaticVariables::sv_ilevelSelected;
-    if (n < 1 || static_cast<std::size_t>(n) > mg_levelDataArray.size() || !mg_levelDataArray[static_cast<std::size_t>(n - 1)]) {
+    if (n < 1 || static_cast<std::size_t>(n) > mg_levelDataArray.size() ||
+        !mg_levelDataArray[static_cast<std::size_t>(n - 1)]) {
         eng::logError("Level {} has no level object in this scene ({} levels)", n, mg_levelDataArray.size());
         return nullptr;
     }

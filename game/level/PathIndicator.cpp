@@ -33,8 +33,7 @@ void PathIndicator::start() {
 
 void PathIndicator::update() {
     // Development aid: X logs the route state.
-    if (engine().input().getKeyDown(eng::Key::X))
-        eng::logInfo("Path: {}", CheckIfAllPathSCrossed() ? "True" : "False");
+    if (engine().input().getKeyDown(eng::Key::X)) eng::logInfo("Path: {}", CheckIfAllPathSCrossed() ? "True" : "False");
 }
 
 bool PathIndicator::CheckIfAllPathSCrossed() {

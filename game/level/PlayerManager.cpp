@@ -30,9 +30,7 @@ constexpr const char* kParkingZoneLayer = "ParkingZone";
 /// The markers' tags, ray by ray: front, back, left, right.
 constexpr const char* kZoneTags[] = {"FrontZone", "BackZone", "LeftZone", "RightZone"};
 
-int layerIndexOf(eng::Engine& e, std::string_view name) {
-    return e.hasContent() ? e.content().layerIndex(name) : -1;
-}
+int layerIndexOf(eng::Engine& e, std::string_view name) { return e.hasContent() ? e.content().layerIndex(name) : -1; }
 } // namespace
 
 void PlayerManager::reflect(eng::TypeBuilder<PlayerManager>& t) {
@@ -120,7 +118,8 @@ ParkingRays PlayerManager::ProbeParkingRays() const {
 }
 
 bool PlayerManager::InParkTrigger() const {
-    const CollisionTriggerHandler* tracker = script_coltrig ? script_coltrig.get() : gameObject().getComponent<CollisionTriggerHandler>();
+    const CollisionTriggerHandler* tracker =
+        script_coltrig ? script_coltrig.get() : gameObject().getComponent<CollisionTriggerHandler>();
     return tracker && tracker->ParkCheck();
 }
 
@@ -228,8 +227,6 @@ void PlayerManager::StartCar() {
     if (auto* car = script_carController.get()) car->setControlEnabled(true);
 }
 
-void PlayerManager::ResetParkingFlags() {
-    mb_frontPark = mb_backPark = mb_leftPark = mb_rightPark = false;
-}
+void PlayerManager::ResetParkingFlags() { mb_frontPark = mb_backPark = mb_leftPark = mb_rightPark = false; }
 
 } // namespace game

@@ -16,10 +16,8 @@ void SavePoint::reflect(eng::TypeBuilder<SavePoint>& t) {
 
 void SavePoint::onTriggerEnter(eng::Collider& other) {
     if (!hasEntered || !other.gameObject().compareTag("Player")) return;
-    if (SavePointHandler* handler = SavePointHandler::_instance.get())
-        handler->LastSavePointTransform = &transform();
-    else
-        eng::logWarning("Save point \"{}\" passed, but the scene has no SavePointHandler", gameObject().name());
+    if (SavePointHandler* handler = SavePointHandler::_instance.get()) handler->LastSavePointTransform = &transform();
+    else eng::logWarning("Save point \"{}\" passed, but the scene has no SavePointHandler", gameObject().name());
 
     const glm::vec3 here = transform().position();
     YDisplacementCompensation = glm::vec3(here.x, other.transform().position().y, here.z);

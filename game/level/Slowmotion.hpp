@@ -13,7 +13,7 @@ namespace game {
 class Slowmotion : public eng::Component {
 public:
     std::vector<eng::Ref<eng::GameObject>> cameras; ///< side cameras, inactive until used
-    eng::Ref<eng::GameObject> mainCarCamera;         ///< "Main Camera", found at start
+    eng::Ref<eng::GameObject> mainCarCamera;        ///< "Main Camera", found at start
     std::int32_t randomCameraInt = 0;
 
     static constexpr float kSlowScale = 0.2f;

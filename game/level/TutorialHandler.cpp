@@ -1,13 +1,13 @@
 #include "game/level/TutorialHandler.hpp"
 
 #include "engine/runtime/Log.hpp"
+#include "engine/scene/GameObject.hpp"
 #include "engine/services/PreferenceModule.hpp"
 #include "engine/tween/Tween.hpp"
-#include "engine/scene/GameObject.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "engine/ui/UiTweens.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UiTweens.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
 

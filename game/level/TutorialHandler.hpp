@@ -36,7 +36,7 @@ public:
     eng::Ref<eng::GameObject> mg_btnBrake;
     eng::Ref<eng::GameObject> mg_cameraArea; ///< where the camera is swiped
 
-    static constexpr float kStartDelay = 3.0f;      ///< after the scene starts
+    static constexpr float kStartDelay = 3.0f; ///< after the scene starts
     static constexpr float kAfterTutorialDelay = 1.0f;
 
     void TutorialStart();

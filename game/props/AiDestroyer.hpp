@@ -8,7 +8,7 @@ namespace game {
 /// Traffic that ends the run: touching the player's car plays the crash sound and, a
 /// second later, asks the level for its pre-fail pop-up. Every contact asks on its own.
 class AiDestroyer : public eng::Component {
-  public:
+public:
     void CallPreGameFailPopUp();
 
     void onTriggerEnter(eng::Collider& other) override;

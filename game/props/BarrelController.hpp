@@ -10,7 +10,7 @@ namespace game {
 /// A stack of barrels held still until the player's car arrives; then they fall and roll
 /// under physics.
 class BarrelController : public eng::Component {
-  public:
+public:
     std::vector<eng::Ref<eng::GameObject>> allBarrels; ///< each with a rigid body
 
     void onTriggerEnter(eng::Collider& other) override;

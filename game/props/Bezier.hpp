@@ -25,7 +25,7 @@ struct Bezier {
     // The cached polynomial A t^3 + B t^2 + C t + p1 and the inputs it came from.
     glm::vec3 A{0.0f}, B{0.0f}, C{0.0f};
 
-  private:
+private:
     void setConstant();
     glm::vec3 b0{0.0f}, b1{0.0f}, b2{0.0f}, b3{0.0f};
 };

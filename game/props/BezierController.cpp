@@ -16,16 +16,13 @@ void BezierController::reflect(eng::TypeBuilder<BezierController>& t) {
         .field("lastpoint", &BezierController::lastpoint);
 }
 
-void BezierController::start() {
-    lastpoint = transform().position();
-}
+void BezierController::start() { lastpoint = transform().position(); }
 
 void BezierController::update() {
     if (!started || ended_) return;
     BezierPath* p = path.get();
     if (!p) {
-        if (!warnedNoPath_)
-            eng::logWarning("BezierController on \"{}\" has no path to follow", gameObject().path());
+        if (!warnedNoPath_) eng::logWarning("BezierController on \"{}\" has no path to follow", gameObject().path());
         warnedNoPath_ = true;
         return;
     }

@@ -13,7 +13,7 @@ class BezierPath;
 /// first frame it does not move (the path's end) its parent object is destroyed.
 /// `speed` is path segments per second by parameter, world units per second by distance.
 class BezierController : public eng::Component {
-  public:
+public:
     eng::Ref<BezierPath> path;
     float speed = 1.0f;
     bool byDist = false;
@@ -26,7 +26,7 @@ class BezierController : public eng::Component {
 
     static void reflect(eng::TypeBuilder<BezierController>& t);
 
-  private:
+private:
     bool ended_ = false;
     bool warnedNoPath_ = false;
 };

@@ -64,14 +64,11 @@ void BezierPath::SetupPath() {
 
 float BezierPath::TotalDistance() const {
     float sum = 0.0f;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i)
-        sum += points[i].distance;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) sum += points[i].distance;
     return sum;
 }
 
-glm::vec3 BezierPath::fallbackPoint() const {
-    return points.empty() ? transform().position() : points.front().p1;
-}
+glm::vec3 BezierPath::fallbackPoint() const { return points.empty() ? transform().position() : points.front().p1; }
 
 glm::vec3 BezierPath::GetPositionByT(float t) {
     if (points.size() < 2) return fallbackPoint();

@@ -15,7 +15,7 @@ namespace game {
 /// along point i's handle and arriving along point i + 1's handle mirrored, so the path
 /// passes each point without a kink. Its length is measured on ten chords per segment.
 class BezierPath : public eng::Component {
-  public:
+public:
     struct PathPoint {
         glm::vec3 p1{0.0f};                  ///< world position of the point
         glm::vec3 h1{0.0f};                  ///< its handle, relative to p1
@@ -45,7 +45,7 @@ class BezierPath : public eng::Component {
 
     static void reflect(eng::TypeBuilder<BezierPath>& t);
 
-  private:
+private:
     glm::vec3 fallbackPoint() const;
 
     bool setUp_ = false;

@@ -17,7 +17,7 @@ class CraneOperator;
 /// The crane's load: when the object named "char_anim" reaches it, its pieces get rigid
 /// bodies and fall (vanishing 7 s later), and the crane's rope is hidden.
 class BreakTrigger : public eng::Component {
-  public:
+public:
     std::vector<eng::Ref<eng::GameObject>> Body; ///< the pieces
     std::int32_t Mass = 1;
     eng::Ref<CraneOperator> crane;

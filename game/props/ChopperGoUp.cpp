@@ -5,9 +5,7 @@
 namespace game {
 
 void ChopperGoUp::reflect(eng::TypeBuilder<ChopperGoUp>& t) {
-    t.field("plane", &ChopperGoUp::plane)
-        .field("moveY", &ChopperGoUp::moveY)
-        .field("moveTime", &ChopperGoUp::moveTime);
+    t.field("plane", &ChopperGoUp::plane).field("moveY", &ChopperGoUp::moveY).field("moveTime", &ChopperGoUp::moveTime);
 }
 
 void ChopperGoUp::onTriggerEnter(eng::Collider& other) {
@@ -17,8 +15,7 @@ void ChopperGoUp::onTriggerEnter(eng::Collider& other) {
     // Entering again starts the climb afresh from where the helicopter is; the earlier
     // climb stops so the two do not pull at it together.
     lift_.kill();
-    lift_ =
-        eng::tween::moveY(heli->transform(), static_cast<float>(moveY), moveTime).setEase(eng::Ease::Linear);
+    lift_ = eng::tween::moveY(heli->transform(), static_cast<float>(moveY), moveTime).setEase(eng::Ease::Linear);
 }
 
 } // namespace game

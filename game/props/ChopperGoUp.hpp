@@ -11,7 +11,7 @@ namespace game {
 /// A helicopter that lifts off when the player's car arrives: it rises straight up to the
 /// world height `moveY` over `moveTime` seconds.
 class ChopperGoUp : public eng::Component {
-  public:
+public:
     eng::Ref<eng::GameObject> plane; ///< the helicopter
     std::int32_t moveY = 20;
     float moveTime = 10.0f;
@@ -20,7 +20,7 @@ class ChopperGoUp : public eng::Component {
 
     static void reflect(eng::TypeBuilder<ChopperGoUp>& t);
 
-  private:
+private:
     eng::Tween lift_;
 };
 

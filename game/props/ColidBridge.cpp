@@ -24,10 +24,8 @@ bool ColidBridge::IsHeavyCar(int car) {
     case 15:
     case 23:
     case 24:
-    case 25:
-        return true;
-    default:
-        return false;
+    case 25: return true;
+    default: return false;
     }
 }
 
@@ -36,8 +34,7 @@ void ColidBridge::start() {
     pz_iniziale = initialPos.y;
     auto* rb = gameObject().getComponent<eng::Rigidbody>();
     if (!rb) {
-        eng::logWarning("ColidBridge on \"{}\" has no rigid body; the section stays put",
-                        gameObject().path());
+        eng::logWarning("ColidBridge on \"{}\" has no rigid body; the section stays put", gameObject().path());
         return;
     }
     if (!gameObject().getComponent<eng::ConstantForce>())

@@ -12,7 +12,7 @@ namespace game {
 /// back exactly where it started two seconds after each leave. Needs a rigid body and a
 /// constant force on its own object.
 class ColidBridge : public eng::Component {
-  public:
+public:
     float max_down = 0.0f;      ///< lowest height (world y)
     glm::vec3 initialPos{0.0f}; ///< set at start
     float pz_iniziale = 0.0f;   ///< resting height, set at start

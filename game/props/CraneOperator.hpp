@@ -9,7 +9,7 @@ namespace game {
 /// either side of where it stands, one way in `rtime` seconds. Its load's break trigger
 /// calls Triggered() to hide the rope.
 class CraneOperator : public eng::Component {
-  public:
+public:
     enum class RevAxis { X = 0, Y = 1, Z = 2 };
 
     RevAxis axis = RevAxis::X;

@@ -13,8 +13,7 @@ void DoorOpen::onTriggerEnter(eng::Collider& other) {
     if (!other.gameObject().compareTag("Player")) return;
     for (eng::GameObject* door : {door1.get(), door2.get()}) {
         if (!door) continue;
-        for (auto* anim : door->getComponents<eng::Animator>())
-            anim->setEnabled(true);
+        for (auto* anim : door->getComponents<eng::Animator>()) anim->setEnabled(true);
     }
 }
 

@@ -8,7 +8,7 @@ namespace game {
 /// A pair of doors that open when the player's car arrives: each door's animator is kept
 /// disabled in the scene and enabled here, which plays its opening animation.
 class DoorOpen : public eng::Component {
-  public:
+public:
     eng::Ref<eng::GameObject> door1;
     eng::Ref<eng::GameObject> door2;
 

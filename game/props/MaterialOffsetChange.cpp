@@ -15,9 +15,7 @@ void MaterialOffsetChange::reflect(eng::TypeBuilder<MaterialOffsetChange>& t) {
         .field("Yoffset", &MaterialOffsetChange::Yoffset);
 }
 
-void MaterialOffsetChange::start() {
-    rend = gameObject().getComponent<eng::MeshRenderer>();
-}
+void MaterialOffsetChange::start() { rend = gameObject().getComponent<eng::MeshRenderer>(); }
 
 void MaterialOffsetChange::update() {
     const double now = engine().time().time;

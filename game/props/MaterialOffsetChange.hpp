@@ -13,7 +13,7 @@ namespace game {
 /// with `DownToTop`), at `scrollSpeed` texture units per second of game time since the game
 /// started, so the scroll carries on across levels instead of starting over.
 class MaterialOffsetChange : public eng::Component {
-  public:
+public:
     float scrollSpeed = 0.5f;
     eng::Ref<eng::MeshRenderer> rend; ///< its own renderer, found at start
     bool Xaxis = false;

@@ -7,7 +7,7 @@ namespace game {
 
 /// Spins its object about its own axes at a steady rate in degrees per second.
 class ObjectRotateTo : public eng::Component {
-  public:
+public:
     float xSpeed = 0.0f;
     float ySpeed = 0.0f;
     float zSpeed = 0.0f;

@@ -15,9 +15,7 @@ void PingPong::reflect(eng::TypeBuilder<PingPong>& t) {
 void PingPong::start() {
     eng::Transform& t = transform();
     const glm::vec3 s = t.localScale();
-    eng::tween::scaleXY(t, glm::vec2(s.x * X, s.y * Y), time)
-        .setEase(effectType)
-        .setLoops(-1, eng::LoopType::PingPong);
+    eng::tween::scaleXY(t, glm::vec2(s.x * X, s.y * Y), time).setEase(effectType).setLoops(-1, eng::LoopType::PingPong);
 }
 
 } // namespace game

@@ -9,7 +9,7 @@ namespace game {
 /// Pulses its object between its own size and `X` times as wide, `Y` times as tall (depth
 /// unchanged), one way in `time` seconds.
 class PingPong : public eng::Component {
-  public:
+public:
     float X = 1.3f;
     float Y = 1.3f;
     float time = 0.3f;

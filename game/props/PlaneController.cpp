@@ -7,9 +7,7 @@
 
 namespace game {
 
-void PlaneController::reflect(eng::TypeBuilder<PlaneController>& t) {
-    t.field("plane", &PlaneController::plane);
-}
+void PlaneController::reflect(eng::TypeBuilder<PlaneController>& t) { t.field("plane", &PlaneController::plane); }
 
 void PlaneController::start() {
     plane.reset();

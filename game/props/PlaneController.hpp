@@ -8,7 +8,7 @@ namespace game {
 /// A plane waiting at the end of a runway: when the player's car arrives, its child
 /// "AiCar" starts along its flight path (and its engine sound starts).
 class PlaneController : public eng::Component {
-  public:
+public:
     eng::Ref<eng::GameObject> plane; ///< the child "AiCar", found at start
 
     void start() override;

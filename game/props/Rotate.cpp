@@ -4,12 +4,8 @@
 
 namespace game {
 
-void Rotate::reflect(eng::TypeBuilder<Rotate>& t) {
-    t.field("speed", &Rotate::speed);
-}
+void Rotate::reflect(eng::TypeBuilder<Rotate>& t) { t.field("speed", &Rotate::speed); }
 
-void Rotate::update() {
-    transform().rotate(speed, eng::Space::Self);
-}
+void Rotate::update() { transform().rotate(speed, eng::Space::Self); }
 
 } // namespace game

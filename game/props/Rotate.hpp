@@ -10,7 +10,7 @@ namespace game {
 /// Spins its object about its own axes by `speed` degrees every frame (so the rate follows
 /// the frame rate).
 class Rotate : public eng::Component {
-  public:
+public:
     glm::vec3 speed{0.0f}; ///< degrees per frame about own x, y, z
 
     void update() override;

@@ -9,7 +9,7 @@ namespace game {
 /// swings it like a pendulum `pendulum_dist` degrees either side of its start angle, one
 /// way in `pendumum_time` seconds.
 class RotateObject : public eng::Component {
-  public:
+public:
     enum class Typee { Rotation = 0, Pendulum = 1 };
     enum class RotationAxis { X = 0, Y = 1, Z = 2 };
 

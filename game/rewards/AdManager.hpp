@@ -22,8 +22,8 @@ public:
     /// The answer to a rewarded video request: true once the video played to its end.
     using RewardDone = std::function<void(bool watched)>;
 
-    std::string PackageName; ///< appended to StorePagePrefix to make the game's store page
-    int rewardnum = 0;       ///< 14: a watched video also runs the start-up hand-off
+    std::string PackageName;                ///< appended to StorePagePrefix to make the game's store page
+    int rewardnum = 0;                      ///< 14: a watched video also runs the start-up hand-off
     eng::Ref<eng::GameObject> loadingimage; ///< switched on for the hand-off
     std::string StorePagePrefix;
     std::string DeveloperPage; ///< the maker's page of further games

@@ -71,9 +71,7 @@ void AdServiceBridge::OnAdEvent(const eng::AdEvent& e) {
         if (manager) manager->RewardEnded(e.placement);
         eng::logInfo("ads: {}", eng::AdService::eventName(e.type));
         break;
-    default:
-        eng::logInfo("ads: {}", eng::AdService::eventName(e.type));
-        break;
+    default: eng::logInfo("ads: {}", eng::AdService::eventName(e.type)); break;
     }
 }
 

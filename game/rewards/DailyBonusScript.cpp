@@ -66,8 +66,8 @@ void DailyBonusScript::UpdateDailyBonus() {
             isDailyBonusAvaliable = true;
         } else {
             if (days < 0)
-                eng::logWarning("daily bonus: the stored date {} is after today {}; the streak stays at day {}",
-                                stored, todayText, day);
+                eng::logWarning("daily bonus: the stored date {} is after today {}; the streak stays at day {}", stored,
+                                todayText, day);
             isDailyBonusAvaliable = !claimed;
         }
     }

@@ -23,10 +23,10 @@ public:
     static inline eng::Ref<DailyBonusScript> staticscript;
 
     eng::Ref<DailyBonusUIHandler> script_dailyBonusUI; ///< the panel, switched off while closed
-    eng::Ref<eng::Transform> mt_gift;                 ///< the part of the gift button that pulses
-    eng::Ref<eng::GameObject> mg_giftBadge;           ///< the gift's marker, shown while a bonus waits
-    float mf_pulseScale = 1.14f;                      ///< the gift's size at the top of a pulse
-    float mf_pulseTime = 0.55f;                       ///< seconds of one swell (or one shrink)
+    eng::Ref<eng::Transform> mt_gift;                  ///< the part of the gift button that pulses
+    eng::Ref<eng::GameObject> mg_giftBadge;            ///< the gift's marker, shown while a bonus waits
+    float mf_pulseScale = 1.14f;                       ///< the gift's size at the top of a pulse
+    float mf_pulseTime = 0.55f;                        ///< seconds of one swell (or one shrink)
 
     /// The streak update: date, streak day and claimed flag, and whether a bonus waits.
     static void UpdateDailyBonus();

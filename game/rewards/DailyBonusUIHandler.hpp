@@ -19,12 +19,12 @@ namespace game {
 class DailyBonusUIHandler : public eng::Component {
 public:
     std::vector<eng::Ref<eng::Image>> _TodayButton; ///< the day markers, entry d - 1 for day d
-    eng::Ref<eng::Text> _ClaimBonusTimer;          ///< the message; optional
-    eng::Ref<eng::GameObject> mg_claimButton;      ///< offered only while today's bonus waits
-    eng::Ref<eng::GameObject> mg_claimedInfo;      ///< shown in its place once it is claimed
-    eng::Ref<eng::GameObject> mg_box;              ///< the card that pops in and out
-    eng::Ref<eng::Image> mImg_dim;                 ///< dims the menu behind the panel
-    eng::Ref<eng::AudioSource> audio_claim;        ///< played when the coins are paid; optional
+    eng::Ref<eng::Text> _ClaimBonusTimer;           ///< the message; optional
+    eng::Ref<eng::GameObject> mg_claimButton;       ///< offered only while today's bonus waits
+    eng::Ref<eng::GameObject> mg_claimedInfo;       ///< shown in its place once it is claimed
+    eng::Ref<eng::GameObject> mg_box;               ///< the card that pops in and out
+    eng::Ref<eng::Image> mImg_dim;                  ///< dims the menu behind the panel
+    eng::Ref<eng::AudioSource> audio_claim;         ///< played when the coins are paid; optional
 
     static constexpr float kPayDelay = 0.65f; ///< seconds from the claim to the payment
     static constexpr float kShowTime = 0.3f;  ///< the card's pop-in

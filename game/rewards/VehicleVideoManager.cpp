@@ -139,19 +139,18 @@ void VehicleVideoManager::WatchVideo(int n) {
         return;
     }
     AdManager* ads = AdManager::Instance();
-    const bool playing =
-        ads && ads->RequestRewarded("car video " + std::to_string(n), [n](bool watched) {
-            CarSelectionUIHandler* shown = CarSelectionUIHandler::staticscript.get();
-            if (!watched) {
-                if (shown) shown->ShowMessage("Watch the whole video to count it");
-                return;
-            }
-            CountVideo(n);
-            const int left = Counter(n);
-            if (shown && left > 0)
-                shown->ShowMessage(left == 1 ? std::string("1 more video to unlock this car")
-                                              : fmt::format("{} more videos to unlock this car", left));
-        });
+    const bool playing = ads && ads->RequestRewarded("car video " + std::to_string(n), [n](bool watched) {
+        CarSelectionUIHandler* shown = CarSelectionUIHandler::staticscript.get();
+        if (!watched) {
+            if (shown) shown->ShowMessage("Watch the whole video to count it");
+            return;
+        }
+        CountVideo(n);
+        const int left = Counter(n);
+        if (shown && left > 0)
+            shown->ShowMessage(left == 1 ? std::string("1 more video to unlock this car")
+                                         : fmt::format("{} more videos to unlock this car", left));
+    });
     if (!playing && screen) screen->ShowMessage(CarSelectionUIHandler::kNoVideoMessage);
 }
 

@@ -12,8 +12,8 @@ namespace game {
 /// it shows while the counter runs and that car is for sale.
 class VehicleVideoManager : public eng::Component {
 public:
-    static inline int count = 0, count2 = 0, count3 = 0, count4 = 0, count5 = 0, count6 = 0, count7 = 0,
-                      count8 = 0, count9 = 0; ///< the value last written to counter 1..9
+    static inline int count = 0, count2 = 0, count3 = 0, count4 = 0, count5 = 0, count6 = 0, count7 = 0, count8 = 0,
+                      count9 = 0; ///< the value last written to counter 1..9
     static inline eng::Ref<VehicleVideoManager> _instance;
     static inline int VideoRewardInt = 0; ///< the watch-video button tapped last, 1..9
 

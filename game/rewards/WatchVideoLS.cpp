@@ -172,15 +172,17 @@ void WatchVideoLS::VideoLS() {
     prefs.save();
 
     if (currentValue == 0) UnlockTile();
-    else Notice(currentValue == 1 ? std::string("1 more video to unlock this level")
-                                  : fmt::format("{} more videos to unlock this level", currentValue));
+    else
+        Notice(currentValue == 1 ? std::string("1 more video to unlock this level")
+                                 : fmt::format("{} more videos to unlock this level", currentValue));
 }
 
 void WatchVideoLS::UnlockTile() {
     SelectedLevel* tile = selectedLevelRef.get();
     if (tile) {
         // Flag and progress together, so the tile both lights up and takes taps.
-        if (tile->CurrentLevel >= 1 && SavedProgress::ReadFlag(SV::sv_LevelSelectionArray, tile->CurrentLevel - 1) != '1')
+        if (tile->CurrentLevel >= 1 &&
+            SavedProgress::ReadFlag(SV::sv_LevelSelectionArray, tile->CurrentLevel - 1) != '1')
             SavedProgress::WriteFlag(SV::sv_LevelSelectionArray, tile->CurrentLevel - 1, '1');
         tile->UnLockThisLevel();
         Notice(fmt::format("LEVEL {} UNLOCKED!", tile->CurrentLevel));

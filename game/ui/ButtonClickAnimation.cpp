@@ -53,10 +53,8 @@ void ButtonClickAnimation::OverlayFlash() {
     eng::Transform& t = overlay->transform();
     eng::tween::scaleXY(t, glm::vec2(1.05f), 0.5f).setEase(eng::Ease::OutExpo);
     eng::tween::scaleXY(t, glm::vec2(1.0f), 0.5f).setEase(eng::Ease::OutBack);
-    fadeIn_ = eng::tween::value(gameObject(), 0.0f, 0.75f, 0.5f)
-                  .setEase(eng::Ease::InOutSine)
-                  .onUpdate(*this, "Fade")
-                  .id();
+    fadeIn_ =
+        eng::tween::value(gameObject(), 0.0f, 0.75f, 0.5f).setEase(eng::Ease::InOutSine).onUpdate(*this, "Fade").id();
     fadeOut_ = eng::tween::value(gameObject(), 0.75f, 0.0f, 0.75f)
                    .setDelay(0.25f)
                    .setEase(eng::Ease::InOutSine)

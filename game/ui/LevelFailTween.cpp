@@ -39,18 +39,14 @@ void LevelFailTween::onDisable() {
     if (staticscript.get() == this) staticscript.reset();
 }
 
-void LevelFailTween::start() {
-    mImg_alpha = gameObject().getComponent<eng::Image>();
-}
+void LevelFailTween::start() { mImg_alpha = gameObject().getComponent<eng::Image>(); }
 
 void LevelFailTween::Fade(float _fromvalue, float _toValue) {
     if (!mImg_alpha) mImg_alpha = gameObject().getComponent<eng::Image>();
     panel::fade(*this, fade_, _fromvalue, _toValue);
 }
 
-void LevelFailTween::FadeValue(float _value) {
-    panel::setAlpha(mImg_alpha.get(), _value);
-}
+void LevelFailTween::FadeValue(float _value) { panel::setAlpha(mImg_alpha.get(), _value); }
 
 eng::Sequence LevelFailTween::SlideInPanel(float _delay) {
     const eng::Ref<LevelFailTween> self(this);
@@ -65,31 +61,23 @@ eng::Sequence LevelFailTween::SlideInPanel(float _delay) {
 
 void LevelFailTween::PopFbBtn() {
     eng::Tween badge = panel::pop(mg_fail, 1.0f, 0.15f, eng::Ease::OutElastic, "Loss panel's badge");
-    if (badge)
-        badge.onComplete(*this, "StateChange");
-    else
-        StateChange();
+    if (badge) badge.onComplete(*this, "StateChange");
+    else StateChange();
 }
 
-void LevelFailTween::StateChange() {
-    StaticVariables::enum_MenuState = e_MenuState::LevelFail;
-}
+void LevelFailTween::StateChange() { StaticVariables::enum_MenuState = e_MenuState::LevelFail; }
 
 // The crash pop-up hides this control when it opens; the video's outcome is not reported
 // back here.
 void LevelFailTween::ContinueButtonClicked() {
-    if (AdManager* ads = AdManager::Instance())
-        ads->ShowRewarded();
-    else
-        eng::logWarning("Continue: no advertising manager to show a video");
+    if (AdManager* ads = AdManager::Instance()) ads->ShowRewarded();
+    else eng::logWarning("Continue: no advertising manager to show a video");
 }
 
 void LevelFailTween::CloseButtonClicked() {
     eng::logInfo("close button clicked");
-    if (GameManager* gm = GameManager::staticscript.get())
-        gm->LevelFail();
-    else
-        eng::logError("Give up: no level lifecycle in this scene");
+    if (GameManager* gm = GameManager::staticscript.get()) gm->LevelFail();
+    else eng::logError("Give up: no level lifecycle in this scene");
 }
 
 } // namespace game

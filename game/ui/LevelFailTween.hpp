@@ -19,7 +19,7 @@ class SlideUI;
 /// place and the failure badge pops in; the menu state becomes LevelFail when it has.
 /// Also answers the crash pop-up's two buttons: watch a video, and give up.
 class LevelFailTween : public eng::Component {
-  public:
+public:
     static inline eng::Ref<LevelFailTween> staticscript;
 
     eng::Ref<eng::GameObject> mg_fail; ///< rests at zero scale until popped in
@@ -46,7 +46,7 @@ class LevelFailTween : public eng::Component {
 
     static void reflect(eng::TypeBuilder<LevelFailTween>& t);
 
-  private:
+private:
     eng::Ref<eng::Image> mImg_alpha;
     eng::TweenId fade_ = 0;
 };

@@ -40,18 +40,14 @@ void LevelWinTween::onDisable() {
     if (staticscript.get() == this) staticscript.reset();
 }
 
-void LevelWinTween::start() {
-    mImg_alpha = gameObject().getComponent<eng::Image>();
-}
+void LevelWinTween::start() { mImg_alpha = gameObject().getComponent<eng::Image>(); }
 
 void LevelWinTween::Fade(float _fromvalue, float _toValue) {
     if (!mImg_alpha) mImg_alpha = gameObject().getComponent<eng::Image>();
     panel::fade(*this, fade_, _fromvalue, _toValue);
 }
 
-void LevelWinTween::FadeValue(float _value) {
-    panel::setAlpha(mImg_alpha.get(), _value);
-}
+void LevelWinTween::FadeValue(float _value) { panel::setAlpha(mImg_alpha.get(), _value); }
 
 // Runs on the controller's object; the panel is looked up afresh after the wait.
 eng::Sequence LevelWinTween::SlideInPanel(float _delay) {
@@ -68,15 +64,11 @@ eng::Sequence LevelWinTween::SlideInPanel(float _delay) {
 void LevelWinTween::PopFbBtn() {
     panel::pop(mg_fbLike, 1.0f, 0.15f, eng::Ease::OutQuint, "Win panel's like button");
     eng::Tween share = panel::pop(mg_fbShare, 1.0f, 0.15f, eng::Ease::OutQuint, "Win panel's share button");
-    if (share)
-        share.onComplete(*this, "StateChange");
-    else
-        StateChange(); // nothing to wait for: the panel still hands over its buttons
+    if (share) share.onComplete(*this, "StateChange");
+    else StateChange(); // nothing to wait for: the panel still hands over its buttons
 }
 
-void LevelWinTween::StateChange() {
-    StaticVariables::enum_MenuState = e_MenuState::LevelWin;
-}
+void LevelWinTween::StateChange() { StaticVariables::enum_MenuState = e_MenuState::LevelWin; }
 
 eng::Sequence LevelWinTween::Badge(int _badgeGive, float _delay) {
     const eng::Ref<LevelWinTween> self(this);

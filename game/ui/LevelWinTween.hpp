@@ -19,7 +19,7 @@ class SlideUI;
 /// place, the like and share buttons pop in and the medals of the stars earned follow.
 /// The menu state becomes LevelWin when the share button has popped in.
 class LevelWinTween : public eng::Component {
-  public:
+public:
     static inline eng::Ref<LevelWinTween> staticscript;
 
     eng::Ref<eng::GameObject> mg_bronze; ///< the medals rest inactive at zero scale until popped in
@@ -49,7 +49,7 @@ class LevelWinTween : public eng::Component {
 
     static void reflect(eng::TypeBuilder<LevelWinTween>& t);
 
-  private:
+private:
     eng::Ref<eng::Image> mImg_alpha;
     eng::TweenId fade_ = 0;
 };

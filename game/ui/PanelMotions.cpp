@@ -24,14 +24,11 @@ void setAlpha(eng::Image* backdrop, float alpha) {
 }
 
 void slide(const eng::Ref<SlideUI>& slide, glm::vec2 to, float delay, std::string_view what) {
-    if (SlideUI* s = slide.get())
-        s->SetSlideValue(kSlideTime, delay, glm::vec3(to, 0.0f));
-    else
-        eng::logWarning("{}: no slide set up; it stays where it is", what);
+    if (SlideUI* s = slide.get()) s->SetSlideValue(kSlideTime, delay, glm::vec3(to, 0.0f));
+    else eng::logWarning("{}: no slide set up; it stays where it is", what);
 }
 
-eng::Tween pop(const eng::Ref<eng::GameObject>& target, float to, float delay, eng::Ease ease,
-               std::string_view what) {
+eng::Tween pop(const eng::Ref<eng::GameObject>& target, float to, float delay, eng::Ease ease, std::string_view what) {
     eng::GameObject* g = target.get();
     if (!g) {
         eng::logWarning("{}: not set up; nothing to pop", what);

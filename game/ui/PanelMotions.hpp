@@ -37,8 +37,7 @@ void setAlpha(eng::Image* backdrop, float alpha);
 void slide(const eng::Ref<SlideUI>& slide, glm::vec2 to, float delay, std::string_view what);
 /// Scales `target` to `to` on every axis over 1 s after `delay`; the tween, or an empty one
 /// when there is no target.
-eng::Tween pop(const eng::Ref<eng::GameObject>& target, float to, float delay, eng::Ease ease,
-               std::string_view what);
+eng::Tween pop(const eng::Ref<eng::GameObject>& target, float to, float delay, eng::Ease ease, std::string_view what);
 
 } // namespace panel
 } // namespace game

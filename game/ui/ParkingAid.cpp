@@ -25,9 +25,7 @@ bool ParkingAid::IsOn() {
     return !prefs.hasKey(kPrefKey) || prefs.getInt(kPrefKey) != 0;
 }
 
-void ParkingAid::SetOn(bool on) {
-    eng::prefs().setInt(kPrefKey, on ? 1 : 0);
-}
+void ParkingAid::SetOn(bool on) { eng::prefs().setInt(kPrefKey, on ? 1 : 0); }
 
 // The rays are cast afresh every frame the car is in the bay: the lights show what a park
 // check would find now.
@@ -35,8 +33,7 @@ void ParkingAid::update() {
     const e_GameState state = StaticVariables::enum_GameState;
     const bool driving = state == e_GameState::Gameplay || state == e_GameState::Tutorial;
     const PlayerManager* player = PlayerManager::staticscript.get();
-    const bool inside =
-        driving && IsOn() && player && player->isActiveAndEnabled() && player->InParkTrigger();
+    const bool inside = driving && IsOn() && player && player->isActiveAndEnabled() && player->InParkTrigger();
     showLights(inside);
     const GameManager* level = GameManager::staticscript.get();
     eng::GameObject* spot = inside && level ? level->CurrentSpot() : nullptr;

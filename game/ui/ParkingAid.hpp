@@ -18,7 +18,7 @@ class ParkingLinesGlow;
 /// four lights around a small car show which parking rays see their markers, and the bay's
 /// painted lines glow. The player can switch it off; a save without the setting has it on.
 class ParkingAid : public eng::Component {
-  public:
+public:
     static inline const std::string kPrefKey = "opt_parkingAid";
 
     eng::Ref<eng::GameObject> mg_lights; ///< the car and its four lights, shown while inside
@@ -38,7 +38,7 @@ class ParkingAid : public eng::Component {
 
     static void reflect(eng::TypeBuilder<ParkingAid>& t);
 
-  private:
+private:
     void showLights(bool on);
     void glow(ParkingLinesGlow* lines);
     eng::Ref<ParkingLinesGlow> glowing_;

@@ -14,9 +14,7 @@ void ParkingAidSwitch::reflect(eng::TypeBuilder<ParkingAidSwitch>& t) {
         .method<&ParkingAidSwitch::ShowState>("ShowState");
 }
 
-void ParkingAidSwitch::onEnable() {
-    ShowState();
-}
+void ParkingAidSwitch::onEnable() { ShowState(); }
 
 void ParkingAidSwitch::AidClick() {
     const bool on = !ParkingAid::IsOn();

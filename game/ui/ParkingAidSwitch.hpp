@@ -13,7 +13,7 @@ namespace game {
 /// The parking aid's on/off button (settings panel, pause panel): flips the saved setting
 /// and shows it as it stands.
 class ParkingAidSwitch : public eng::Component {
-  public:
+public:
     eng::Ref<eng::Text> mtext_state; ///< "ON" or "OFF"
     eng::Ref<eng::Image> mImg_state; ///< optional: tinted by the state
 

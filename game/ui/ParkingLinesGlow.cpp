@@ -9,8 +9,7 @@ namespace game {
 namespace {
 void collect(eng::Transform& t, std::vector<std::pair<eng::Ref<eng::MeshRenderer>, eng::Color>>& out) {
     if (auto* r = t.gameObject().getComponent<eng::MeshRenderer>()) out.emplace_back(r, r->material.color);
-    for (eng::Transform* child : t.children())
-        collect(*child, out);
+    for (eng::Transform* child : t.children()) collect(*child, out);
 }
 } // namespace
 
@@ -25,8 +24,7 @@ void ParkingLinesGlow::SetGlow(bool _on) {
         own_.clear();
         collect(transform(), own_);
         for (auto& [renderer, color] : own_)
-            if (eng::MeshRenderer* r = renderer.get())
-                r->material.color = {mc_glow.r, mc_glow.g, mc_glow.b, color.a};
+            if (eng::MeshRenderer* r = renderer.get()) r->material.color = {mc_glow.r, mc_glow.g, mc_glow.b, color.a};
     } else {
         for (auto& [renderer, color] : own_)
             if (eng::MeshRenderer* r = renderer.get()) r->material.color = color;
@@ -34,8 +32,6 @@ void ParkingLinesGlow::SetGlow(bool _on) {
     }
 }
 
-void ParkingLinesGlow::onDisable() {
-    SetGlow(false);
-}
+void ParkingLinesGlow::onDisable() { SetGlow(false); }
 
 } // namespace game

@@ -16,7 +16,7 @@ namespace game {
 /// On a bay's painted lines: makes every line below it glow in one colour while the
 /// parking aid asks, and gives them their own colours back afterwards.
 class ParkingLinesGlow : public eng::Component {
-  public:
+public:
     eng::Color mc_glow{0.2f, 1.0f, 0.35f, 1.0f}; ///< each line keeps its own alpha
 
     void SetGlow(bool _on);
@@ -26,7 +26,7 @@ class ParkingLinesGlow : public eng::Component {
 
     static void reflect(eng::TypeBuilder<ParkingLinesGlow>& t);
 
-  private:
+private:
     std::vector<std::pair<eng::Ref<eng::MeshRenderer>, eng::Color>> own_; ///< colours to restore
     bool glowing_ = false;
 };

@@ -42,18 +42,14 @@ void PausePanelTween::onDisable() {
     if (staticscript.get() == this) staticscript.reset();
 }
 
-void PausePanelTween::start() {
-    mImg_alpha = gameObject().getComponent<eng::Image>();
-}
+void PausePanelTween::start() { mImg_alpha = gameObject().getComponent<eng::Image>(); }
 
 void PausePanelTween::Fade(float _fromvalue, float _toValue) {
     if (!mImg_alpha) mImg_alpha = gameObject().getComponent<eng::Image>();
     panel::fade(*this, fade_, _fromvalue, _toValue);
 }
 
-void PausePanelTween::FadeValue(float _value) {
-    panel::setAlpha(mImg_alpha.get(), _value);
-}
+void PausePanelTween::FadeValue(float _value) { panel::setAlpha(mImg_alpha.get(), _value); }
 
 eng::Sequence PausePanelTween::SlideInPanelIn(float _delay) {
     const eng::Ref<PausePanelTween> self(this);
@@ -65,13 +61,9 @@ eng::Sequence PausePanelTween::SlideInPanelIn(float _delay) {
     invoke(&PausePanelTween::PopBtnIn, 0.85f);
 }
 
-void PausePanelTween::PopBtnIn() {
-    popButtons(1.0f, "StateChange", &PausePanelTween::StateChange);
-}
+void PausePanelTween::PopBtnIn() { popButtons(1.0f, "StateChange", &PausePanelTween::StateChange); }
 
-void PausePanelTween::StateChange() {
-    StaticVariables::enum_MenuState = e_MenuState::Pause;
-}
+void PausePanelTween::StateChange() { StaticVariables::enum_MenuState = e_MenuState::Pause; }
 
 eng::Sequence PausePanelTween::SlideInPanelOut(float _delay) {
     const eng::Ref<PausePanelTween> self(this);
@@ -83,22 +75,16 @@ eng::Sequence PausePanelTween::SlideInPanelOut(float _delay) {
     invoke(&PausePanelTween::PopBtnOut, 0.85f);
 }
 
-void PausePanelTween::PopBtnOut() {
-    popButtons(0.0f, "StateChangeOut", &PausePanelTween::StateChangeOut);
-}
+void PausePanelTween::PopBtnOut() { popButtons(0.0f, "StateChangeOut", &PausePanelTween::StateChangeOut); }
 
-void PausePanelTween::StateChangeOut() {
-    StaticVariables::enum_MenuState = e_MenuState::Gameplay;
-}
+void PausePanelTween::StateChangeOut() { StaticVariables::enum_MenuState = e_MenuState::Gameplay; }
 
 void PausePanelTween::popButtons(float to, const char* done, void (PausePanelTween::*doneFn)()) {
     panel::pop(mg_resume, to, 0.15f, eng::Ease::OutElastic, "Pause panel's resume button");
     panel::pop(mg_retry, to, 0.3f, eng::Ease::OutElastic, "Pause panel's retry button");
     eng::Tween sound = panel::pop(mg_sound, to, 0.45f, eng::Ease::OutElastic, "Pause panel's sound button");
-    if (sound)
-        sound.onComplete(*this, done);
-    else
-        (this->*doneFn)(); // nothing to wait for: the state still follows
+    if (sound) sound.onComplete(*this, done);
+    else (this->*doneFn)(); // nothing to wait for: the state still follows
 }
 
 } // namespace game

@@ -20,7 +20,7 @@ class SlideUI;
 /// Pause from the end of the pop-in and Gameplay from the end of the pop-out, which
 /// completes even though the panel is switched off before it ends.
 class PausePanelTween : public eng::Component {
-  public:
+public:
     static inline eng::Ref<PausePanelTween> staticscript;
 
     eng::Ref<eng::GameObject> mg_resume; ///< the three popped buttons rest at zero scale
@@ -51,7 +51,7 @@ class PausePanelTween : public eng::Component {
 
     static void reflect(eng::TypeBuilder<PausePanelTween>& t);
 
-  private:
+private:
     void popButtons(float to, const char* done, void (PausePanelTween::*doneFn)());
     eng::Ref<eng::Image> mImg_alpha;
     eng::TweenId fade_ = 0;

@@ -9,7 +9,7 @@ namespace game {
 /// downwards so that it keeps the reference's horizontal field of view (a portrait phone
 /// sees as much of the road across as a landscape one). Wider screens keep the camera's own.
 class PortraitFieldOfView : public eng::Component {
-  public:
+public:
     float referenceAspect = 16.0f / 9.0f;
     float maxFieldOfView = 130.0f; ///< vertical, degrees; a 9:16 screen needs about 123
 
@@ -21,7 +21,7 @@ class PortraitFieldOfView : public eng::Component {
 
     static void reflect(eng::TypeBuilder<PortraitFieldOfView>& t);
 
-  private:
+private:
     float baseFov_ = -1.0f;
 };
 

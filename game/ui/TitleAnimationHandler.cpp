@@ -50,8 +50,7 @@ void TitleAnimationHandler::takeImages() {
 }
 
 // A piece that is missing from the scene is passed over at once, so the rest still shows.
-void TitleAnimationHandler::fillPiece(eng::GameObject* piece, float delay, const char* fill,
-                                      const char* next) {
+void TitleAnimationHandler::fillPiece(eng::GameObject* piece, float delay, const char* fill, const char* next) {
     if (!piece) {
         gameObject().sendMessage(next);
         return;

@@ -92,7 +92,8 @@ void UIHandler::ShowCashText(int _value) {
 }
 
 void UIHandler::UpdateCashText() {
-    if (mtext_playerMoney) mtext_playerMoney->text = std::to_string(eng::prefs().getInt(StaticVariables::sv_iprefMoneyEarned));
+    if (mtext_playerMoney)
+        mtext_playerMoney->text = std::to_string(eng::prefs().getInt(StaticVariables::sv_iprefMoneyEarned));
 }
 
 // The play area goes too, so the driving controls do not stay bright behind the panel.

@@ -90,7 +90,8 @@ void CameraMovementHandler::TakeCurrentView() {
 
 void CameraMovementHandler::start() {
     if (transform().childCount() == 0)
-        eng::logWarning("free orbit: pivot \"{}\" has no camera below it; turning it shows nothing", gameObject().name());
+        eng::logWarning("free orbit: pivot \"{}\" has no camera below it; turning it shows nothing",
+                        gameObject().name());
     TakeCurrentView();
     const glm::vec2 screen = engine().input().screenSize();
     SetTouchLimits(screen.x, screen.y);

@@ -69,10 +69,11 @@ void CarControlCS::start() {
                     Pedal{rightPedal, "RightPedal"}}) {
         eng::GameObject* g = engine().find(p.name);
         if (g) p.image = g->getComponent<eng::Image>();
-        if (!p.image) eng::logWarning("CarControlCS on \"{}\": no pedal \"{}\" with an image", gameObject().name(), p.name);
+        if (!p.image)
+            eng::logWarning("CarControlCS on \"{}\": no pedal \"{}\" with an image", gameObject().name(), p.name);
         else if (!p.image->gameObject().getComponent<eng::HoldButton>())
-            eng::logWarning("CarControlCS on \"{}\": pedal \"{}\" takes no finger (no hold button)", gameObject().name(),
-                            p.name);
+            eng::logWarning("CarControlCS on \"{}\": pedal \"{}\" takes no finger (no hold button)",
+                            gameObject().name(), p.name);
     }
     if (auto* body = gameObject().getComponent<eng::Rigidbody>()) body->setCenterOfMass(centerOfGravity);
     else eng::logWarning("CarControlCS on \"{}\": no rigid body to drive", gameObject().name());

@@ -44,8 +44,8 @@ public:
     std::int32_t gear = 0;
 
     static constexpr float kMphPerMetrePerSecond = 2.2369363f;
-    static constexpr float kBleed = 0.99f;           ///< velocity kept per step over a cap
-    static constexpr float kReversingSpeed = 0.1f;   ///< m/s backwards
+    static constexpr float kBleed = 0.99f;         ///< velocity kept per step over a cap
+    static constexpr float kReversingSpeed = 0.1f; ///< m/s backwards
     static constexpr float kLowestPitch = 0.8f;
 
     /// "MPH: " and the speed to the nearest whole number, halves to the even one.

@@ -26,10 +26,10 @@ class ShowroomOrbit : public eng::Component {
 public:
     eng::Ref<CameraMovementHandler> script_orbit; ///< the free orbit on this pivot; found when empty
     eng::Ref<eng::Camera> mc_orbitCamera;         ///< the camera below the pivot; found when empty
-    float mf_pivotHeight = 0.8f;   ///< m above the car's base the view turns around
-    float mf_returnTime = 0.35f;   ///< s to swing back onto the showroom camera
-    float mf_carClearance = 3.0f;  ///< m kept from the other cars' centres below mf_carHeight
-    float mf_carHeight = 3.5f;     ///< m: above this the view may pass over the other cars
+    float mf_pivotHeight = 0.8f;                  ///< m above the car's base the view turns around
+    float mf_returnTime = 0.35f;                  ///< s to swing back onto the showroom camera
+    float mf_carClearance = 3.0f;                 ///< m kept from the other cars' centres below mf_carHeight
+    float mf_carHeight = 3.5f;                    ///< m: above this the view may pass over the other cars
 
     /// The orbit camera draws (turning, or easing back).
     bool Orbiting() const { return phase_ != Phase::Idle; }

@@ -27,7 +27,7 @@ struct TrailerYardSpec {
     glm::vec3 columnStep{0.0f};
     glm::vec3 rowStep{0.0f};
     float boxMass = 20.0f;
-    int gates = 0; ///< trigger volumes, alternately left and right of the car's way
+    int gates = 0;                        ///< trigger volumes, alternately left and right of the car's way
     std::optional<float> trailerYawLimit; ///< degrees either way; the joint's own when unset
 };
 

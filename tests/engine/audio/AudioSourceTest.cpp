@@ -19,7 +19,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // A headless engine with audio; "test_half" is a 0.5 s clip of constant level.
 class AudioSourceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         eng::registerEngineTypes(eng::TypeRegistry::global());
         auto clip = std::make_shared<eng::AudioClip>();
@@ -41,8 +41,7 @@ class AudioSourceTest : public ::testing::Test {
         return s;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.frame(kFrame);
+        for (int i = 0; i < n; ++i) engine.frame(kFrame);
     }
     eng::Mixer& mixer() { return engine.module<eng::AudioModule>()->mixer(); }
 

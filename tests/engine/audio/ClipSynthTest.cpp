@@ -16,8 +16,8 @@ TEST(ClipSynth, EveryStandardClipIsThereAudibleAndFreeOfClicks) {
     };
     const Expect clips[] = {{"menu_music", true}, {"level_music", true}, {"button_click", false},
                             {"level_won", false}, {"level_lost", false}, {"showroom_click", false},
-                            {"crash", false},     {"engine_hum", true},
-                            {"page_levels", false}, {"page_cars", false}};
+                            {"crash", false},     {"engine_hum", true},  {"page_levels", false},
+                            {"page_cars", false}};
     for (const Expect& e : clips) {
         auto clip = eng::ClipLibrary::global().find(e.name);
         ASSERT_NE(clip, nullptr) << e.name;

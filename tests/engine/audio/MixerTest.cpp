@@ -31,8 +31,7 @@ std::vector<float> render(Mixer& m, int frames) {
 
 void expectSamples(const std::vector<float>& got, const std::vector<float>& want, const char* what) {
     ASSERT_EQ(got.size(), want.size()) << what;
-    for (std::size_t i = 0; i < want.size(); ++i)
-        EXPECT_NEAR(got[i], want[i], 1e-5f) << what << " frame " << i;
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-5f) << what << " frame " << i;
 }
 
 TEST(Mixer, RendersAKnownClipWithVolumePitchAndLoop) {
@@ -81,8 +80,7 @@ TEST(Mixer, ResamplesTheClipRateToTheOutputAndFillsEveryChannel) {
     auto v = m.createVoice();
     m.setClip(v, clipOf({0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f}, 2 * kRate)); // twice the output rate
     m.play(v);
-    expectSamples(render(m, 4), {0.0f, 0.0f, 0.2f, 0.2f, 0.4f, 0.4f, 0.0f, 0.0f},
-                  "stereo at half the clip rate");
+    expectSamples(render(m, 4), {0.0f, 0.0f, 0.2f, 0.2f, 0.4f, 0.4f, 0.0f, 0.0f}, "stereo at half the clip rate");
     EXPECT_FALSE(m.isPlaying(v));
 }
 
@@ -150,12 +148,10 @@ TEST(Mixer, AdvanceMovesPlaybackOnWithoutOutput) {
     Mixer m(kRate, 1);
     auto oneShot = m.createVoice(), loop = m.createVoice(), fast = m.createVoice();
     const auto clip = clipOf(std::vector<float>(100, 0.1f)); // 0.1 s
-    for (auto v : {oneShot, loop, fast})
-        m.setClip(v, clip);
+    for (auto v : {oneShot, loop, fast}) m.setClip(v, clip);
     m.setLoop(loop, true);
     m.setPitch(fast, 2.0f);
-    for (auto v : {oneShot, loop, fast})
-        m.play(v);
+    for (auto v : {oneShot, loop, fast}) m.play(v);
 
     m.advance(0.04);
     EXPECT_NEAR(m.position(oneShot), 0.04, 1e-9);

@@ -73,8 +73,9 @@ TEST(SdlInput, KeysFullscreenCloseAndFocusLoss) {
         SDL_Scancode sc;
         eng::Key key;
     };
-    for (Case c : {Case{SDL_SCANCODE_W, eng::Key::W}, Case{SDL_SCANCODE_UP, eng::Key::Up}, Case{SDL_SCANCODE_SPACE, eng::Key::Space},
-                   Case{SDL_SCANCODE_P, eng::Key::P}, Case{SDL_SCANCODE_3, eng::Key::Num3}, Case{SDL_SCANCODE_ESCAPE, eng::Key::Escape}})
+    for (Case c : {Case{SDL_SCANCODE_W, eng::Key::W}, Case{SDL_SCANCODE_UP, eng::Key::Up},
+                   Case{SDL_SCANCODE_SPACE, eng::Key::Space}, Case{SDL_SCANCODE_P, eng::Key::P},
+                   Case{SDL_SCANCODE_3, eng::Key::Num3}, Case{SDL_SCANCODE_ESCAPE, eng::Key::Escape}})
         EXPECT_EQ(eng::SdlInput::keyFromScancode(c.sc), c.key);
     EXPECT_EQ(eng::SdlInput::keyFromScancode(SDL_SCANCODE_F5), eng::Key::Unknown);
 

@@ -9,7 +9,9 @@ enum class Mode { Off = 0, On = 1, Auto = 2 };
 struct Settings {
     int count = 0;
     std::string title;
-    static void reflect(eng::FieldList<Settings>& f) { f.field("count", &Settings::count).field("title", &Settings::title); }
+    static void reflect(eng::FieldList<Settings>& f) {
+        f.field("count", &Settings::count).field("title", &Settings::title);
+    }
 };
 
 struct Everything : eng::Component {
@@ -83,7 +85,8 @@ TEST(SceneFile, EveryFieldKindReadsFromJson) {
 TEST(SceneFile, PrefabsInstantiateWithOverridesAndOwnReferences) {
     registerTypes();
     auto content = eng::Content::inMemory();
-    content->addPrefab("Spot", eng::Json::parse(R"({"name":"Spot","components":[{"type":"Everything","obj":"Marker","xf":"."}],
+    content->addPrefab("Spot",
+                       eng::Json::parse(R"({"name":"Spot","components":[{"type":"Everything","obj":"Marker","xf":"."}],
         "children":[{"name":"Marker","tag":"FrontZone","components":[{"type":"Recorder","label":"m"}]}]})"));
     eng::Engine e(content);
     ASSERT_TRUE(e.loadSceneFromJson(R"({"objects":[
@@ -94,9 +97,9 @@ TEST(SceneFile, PrefabsInstantiateWithOverridesAndOwnReferences) {
     eng::GameObject* s2 = e.find("Level/Spot2");
     ASSERT_TRUE(s1 && s2);
     auto* ev1 = s1->getComponent<Everything>();
-    EXPECT_EQ(ev1->i, 4);                                        // instance override
-    EXPECT_EQ(ev1->obj.get(), e.find("Level/Spot1/Marker"));     // prefab-relative reference
-    EXPECT_EQ(ev1->xf.get(), &s1->transform());                  // "." is the instance root
+    EXPECT_EQ(ev1->i, 4);                                    // instance override
+    EXPECT_EQ(ev1->obj.get(), e.find("Level/Spot1/Marker")); // prefab-relative reference
+    EXPECT_EQ(ev1->xf.get(), &s1->transform());              // "." is the instance root
     EXPECT_EQ(ev1->rec.get(), e.scene().find("Level/Spot2/Marker", true)->getComponent<test::Recorder>());
     EXPECT_EQ(s2->getComponent<Everything>()->obj.get(), e.scene().find("Level/Spot2/Marker", true));
     EXPECT_EQ(e.scene().find("Level/Spot2/Marker", true)->tag(), "BackZone");
@@ -106,7 +109,8 @@ TEST(SceneFile, PrefabsInstantiateWithOverridesAndOwnReferences) {
     test::trace().clear();
     eng::GameObject* third = e.instantiate("Spot", &e.find("Level")->transform());
     ASSERT_TRUE(third);
-    EXPECT_EQ(third->getComponent<Everything>()->obj.get(), third->transform().find("Marker") ? &third->transform().find("Marker")->gameObject() : nullptr);
+    EXPECT_EQ(third->getComponent<Everything>()->obj.get(),
+              third->transform().find("Marker") ? &third->transform().find("Marker")->gameObject() : nullptr);
     EXPECT_EQ(test::trace(), (std::vector<std::string>{"m.awake", "m.enable"}));
     EXPECT_EQ(e.instantiate("NoSuchPrefab"), nullptr);
 }
@@ -114,7 +118,8 @@ TEST(SceneFile, PrefabsInstantiateWithOverridesAndOwnReferences) {
 TEST(SceneFile, AnInstanceCanOverrideAListOfReferencesWithALongerOne) {
     registerTypes();
     auto content = eng::Content::inMemory();
-    content->addPrefab("Route", eng::Json::parse(R"({"name":"Route","components":[{"type":"Everything","objs":["A","B"]}],
+    content->addPrefab("Route",
+                       eng::Json::parse(R"({"name":"Route","components":[{"type":"Everything","objs":["A","B"]}],
         "children":[{"name":"A"},{"name":"B"},{"name":"C"}]})"));
     eng::Engine e(content);
     ASSERT_TRUE(e.loadSceneFromJson(R"({"objects":[{"name":"Goal"},
@@ -134,16 +139,25 @@ TEST(SceneFile, BadContentFailsTheLoadWithOneClearMessageAndKeepsTheScene) {
     registerTypes();
     const BadCase cases[] = {
         {"not json", R"({"objects":[)", "not valid JSON"},
-        {"unknown type", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})", "A: Nope: unknown component type \"Nope\""},
-        {"unknown field", R"({"objects":[{"name":"A","components":[{"type":"Everything","zz":1}]}]})", "A: Everything.zz: unknown field"},
-        {"wrong type", R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Everything","i":"x"}]}]}]})", "A/B: Everything.i: expected an integer, found \"x\""},
-        {"dangling ref", R"({"objects":[{"name":"A","components":[{"type":"Everything","obj":"Ghost"}]}]})", "A: Everything.obj: reference \"Ghost\" names no object"},
-        {"wrong component", R"({"objects":[{"name":"A","components":[{"type":"Everything","rec":"A"}]}]})", "A: Everything.rec: \"A\" has no component of the field's type"},
-        {"unknown enum", R"({"objects":[{"name":"A","components":[{"type":"Everything","mode":"Maybe"}]}]})", "unknown value \"Maybe\" (known: Off, On, Auto)"},
+        {"unknown type", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
+         "A: Nope: unknown component type \"Nope\""},
+        {"unknown field", R"({"objects":[{"name":"A","components":[{"type":"Everything","zz":1}]}]})",
+         "A: Everything.zz: unknown field"},
+        {"wrong type",
+         R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Everything","i":"x"}]}]}]})",
+         "A/B: Everything.i: expected an integer, found \"x\""},
+        {"dangling ref", R"({"objects":[{"name":"A","components":[{"type":"Everything","obj":"Ghost"}]}]})",
+         "A: Everything.obj: reference \"Ghost\" names no object"},
+        {"wrong component", R"({"objects":[{"name":"A","components":[{"type":"Everything","rec":"A"}]}]})",
+         "A: Everything.rec: \"A\" has no component of the field's type"},
+        {"unknown enum", R"({"objects":[{"name":"A","components":[{"type":"Everything","mode":"Maybe"}]}]})",
+         "unknown value \"Maybe\" (known: Off, On, Auto)"},
         {"unknown key", R"({"objects":[{"name":"A","colour":1}]})", "A: unknown key \"colour\""},
         {"bad vector", R"({"objects":[{"name":"A","position":[1,2]}]})", "A: expected an array of 3 numbers"},
         {"missing prefab", R"({"objects":[{"prefab":"Missing"}]})", "prefab \"Missing\""},
-        {"bad struct field", R"({"objects":[{"name":"A","components":[{"type":"Everything","settings":[{"cnt":1}]}]}]})", "Everything.settings: unknown field \"cnt\""},
+        {"bad struct field",
+         R"({"objects":[{"name":"A","components":[{"type":"Everything","settings":[{"cnt":1}]}]}]})",
+         "Everything.settings: unknown field \"cnt\""},
     };
     for (const BadCase& c : cases) {
         eng::Engine e;
@@ -151,7 +165,8 @@ TEST(SceneFile, BadContentFailsTheLoadWithOneClearMessageAndKeepsTheScene) {
         std::size_t before = eng::Log::lineCount();
         bool ok = e.loadSceneFromJson(c.json, "scenes/Bad.json");
         EXPECT_FALSE(ok) << c.name;
-        EXPECT_TRUE(eng::Log::contains(c.message, before)) << c.name << ": " << (eng::Log::captured().empty() ? "" : eng::Log::captured().back());
+        EXPECT_TRUE(eng::Log::contains(c.message, before))
+            << c.name << ": " << (eng::Log::captured().empty() ? "" : eng::Log::captured().back());
         EXPECT_TRUE(eng::Log::contains("scenes/Bad.json", before)) << c.name;
         EXPECT_EQ(e.scene().name(), "Current") << c.name;
         EXPECT_NE(e.find("Current"), nullptr) << c.name;

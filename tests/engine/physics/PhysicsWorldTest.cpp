@@ -1,9 +1,9 @@
+#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/io/Content.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/ConfigurableJoint.hpp"
 #include "engine/physics/ConstantForce.hpp"
 #include "engine/physics/Physics.hpp"
-#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/physics/WheelCollider.hpp"
@@ -24,7 +24,9 @@ using namespace eng;
 /// Writes every trigger callback of its object as "enter NAME" / "exit NAME".
 struct TriggerLog final : Component {
     std::vector<std::string>* out = nullptr;
-    void onTriggerEnter(Collider& c) override { out->push_back(gameObject().name() + " enter " + c.gameObject().name()); }
+    void onTriggerEnter(Collider& c) override {
+        out->push_back(gameObject().name() + " enter " + c.gameObject().name());
+    }
     void onTriggerExit(Collider& c) override { out->push_back(gameObject().name() + " exit " + c.gameObject().name()); }
 };
 

@@ -20,22 +20,26 @@ TEST(RenderAssets, EveryPrimitiveIsWoundOutwardAndSized) {
         glm::vec3 extent; // full size of the bounds
     };
     const Case cases[] = {
-        {eng::PrimitiveType::Cube, {1, 1, 1}},     {eng::PrimitiveType::Plane, {10, 0, 10}},
-        {eng::PrimitiveType::Quad, {1, 1, 0}},     {eng::PrimitiveType::Cylinder, {1, 2, 1}},
-        {eng::PrimitiveType::Sphere, {1, 1, 1}},   {eng::PrimitiveType::Cone, {1, 1, 1}},
+        {eng::PrimitiveType::Cube, {1, 1, 1}},    {eng::PrimitiveType::Plane, {10, 0, 10}},
+        {eng::PrimitiveType::Quad, {1, 1, 0}},    {eng::PrimitiveType::Cylinder, {1, 2, 1}},
+        {eng::PrimitiveType::Sphere, {1, 1, 1}},  {eng::PrimitiveType::Cone, {1, 1, 1}},
         {eng::PrimitiveType::Capsule, {1, 2, 1}},
     };
     for (const Case& c : cases)
         for (eng::MeshDetail detail : {eng::MeshDetail::Full, eng::MeshDetail::Low, eng::MeshDetail::Tiny}) {
             const bool tiny = detail == eng::MeshDetail::Tiny;
-            SCOPED_TRACE(std::string(eng::primitiveName(c.type)) + (detail == eng::MeshDetail::Low ? " (low detail)" : tiny ? " (tiny)" : ""));
+            SCOPED_TRACE(std::string(eng::primitiveName(c.type)) + (detail == eng::MeshDetail::Low ? " (low detail)"
+                                                                    : tiny                         ? " (tiny)"
+                                                                                                   : ""));
             eng::MeshData m = eng::makePrimitive(c.type, detail);
             ASSERT_FALSE(m.indices.empty());
             ASSERT_EQ(m.indices.size() % 3, 0u);
             glm::vec3 size = m.boundsMax - m.boundsMin;
             // Six segments around leave a hexagon, a little narrower across the flats.
             for (int k = 0; k < 3; ++k)
-                if (tiny) EXPECT_TRUE(size[k] <= c.extent[k] + 0.02f && size[k] >= c.extent[k] * 0.85f) << k << ": " << size[k];
+                if (tiny)
+                    EXPECT_TRUE(size[k] <= c.extent[k] + 0.02f && size[k] >= c.extent[k] * 0.85f)
+                        << k << ": " << size[k];
                 else EXPECT_NEAR(size[k], c.extent[k], 0.02f);
             EXPECT_NEAR(glm::length(m.center()), 0.0f, 1e-4f);
             // Each triangle's winding normal agrees with its vertex normals.
@@ -52,8 +56,10 @@ TEST(RenderAssets, EveryPrimitiveIsWoundOutwardAndSized) {
             for (const auto& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
             // Round shapes come with far fewer triangles at each lower level; flat ones are the same.
             if (detail != eng::MeshDetail::Full) {
-                const std::size_t finer = eng::makePrimitive(c.type, tiny ? eng::MeshDetail::Low : eng::MeshDetail::Full).indices.size();
-                const bool round = c.type != eng::PrimitiveType::Cube && c.type != eng::PrimitiveType::Plane && c.type != eng::PrimitiveType::Quad;
+                const std::size_t finer =
+                    eng::makePrimitive(c.type, tiny ? eng::MeshDetail::Low : eng::MeshDetail::Full).indices.size();
+                const bool round = c.type != eng::PrimitiveType::Cube && c.type != eng::PrimitiveType::Plane &&
+                                   c.type != eng::PrimitiveType::Quad;
                 if (round) EXPECT_LE(m.indices.size() * (tiny ? 4 : 6), finer * 3);
                 else EXPECT_EQ(m.indices.size(), finer);
             }
@@ -66,9 +72,10 @@ TEST(RenderAssets, EveryPrimitiveIsWoundOutwardAndSized) {
 
 TEST(RenderAssets, AtlasHasEveryPublishedSpritePaintedAndDistinct) {
     const auto& atlas = eng::SpriteAtlas::instance();
-    const char* needed[] = {"white", "button", "panel", "pause", "gear_d", "gear_p", "gear_r", "pedal_gas", "pedal_brake",
-                            "steering_wheel", "arrow_left", "arrow_right", "coin", "medal_bronze", "medal_silver",
-                            "medal_gold", "star", "finger", "lock", "sound_on", "sound_off", "video_camera", "handbrake"};
+    const char* needed[] = {"white",  "button",       "panel",        "pause",          "gear_d",     "gear_p",
+                            "gear_r", "pedal_gas",    "pedal_brake",  "steering_wheel", "arrow_left", "arrow_right",
+                            "coin",   "medal_bronze", "medal_silver", "medal_gold",     "star",       "finger",
+                            "lock",   "sound_on",     "sound_off",    "video_camera",   "handbrake"};
     for (const char* n : needed) EXPECT_NE(atlas.find(n), nullptr) << n;
     std::set<std::string> names;
     std::set<std::vector<std::uint8_t>> looks;

@@ -1,6 +1,6 @@
 // Camera maths works headless (no GL): projection, rays, the main camera, draw distances.
-#include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
 

@@ -1,8 +1,8 @@
 // The composed car builds its parts and keeps its wheels on the wheel colliders' poses.
+#include "engine/render/CarModel.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/WheelCollider.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
-#include "engine/render/CarModel.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
@@ -21,7 +21,8 @@ TEST(CarModel, BuildsBodyCabinShadowAndDefaultWheels) {
     auto& model = car.addComponent<eng::CarModel>();
     ASSERT_NE(model.body(), nullptr);
     EXPECT_EQ(model.wheelCount(), 4u);
-    for (const char* part : {"Body", "Cabin", "Shadow", "Wheel0", "Wheel3"}) EXPECT_NE(car.transform().find(part), nullptr) << part;
+    for (const char* part : {"Body", "Cabin", "Shadow", "Wheel0", "Wheel3"})
+        EXPECT_NE(car.transform().find(part), nullptr) << part;
     model.body()->material.setColor("_Color", {0, 0, 1, 1});
     EXPECT_EQ(model.body()->material.color, eng::Color(0, 0, 1, 1));
 }

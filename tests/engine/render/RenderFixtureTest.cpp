@@ -8,9 +8,9 @@
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SpriteAtlas.hpp"
 #include "engine/render/TextMesh.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
+#include "engine/runtime/Log.hpp"
 #include "engine/services/AdService.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
@@ -74,7 +74,8 @@ protected:
         g.addComponent<eng::RectTransform>();
         return g;
     }
-    eng::RectTransform& widget(eng::GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+    eng::RectTransform& widget(eng::GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+                               glm::vec2 size) {
         auto& g = engine.scene().createObject(name, &parent.transform());
         auto& r = g.addComponent<eng::RectTransform>();
         r.anchorMin = r.anchorMax = anchor;
@@ -108,9 +109,9 @@ protected:
     std::vector<unsigned char> pixels;
 };
 
-#define PX_EQ(PX, PY, R, G, B)                                                                                        \
-    EXPECT_TRUE(near(px(PX, PY), {R, G, B})) << "at " << (PX) << "," << (PY) << ": " << px(PX, PY).r << " " << px(PX, PY).g \
-                                             << " " << px(PX, PY).b
+#define PX_EQ(PX, PY, R, G, B)                                                                                         \
+    EXPECT_TRUE(near(px(PX, PY), {R, G, B}))                                                                           \
+        << "at " << (PX) << "," << (PY) << ": " << px(PX, PY).r << " " << px(PX, PY).g << " " << px(PX, PY).b
 
 TEST_F(RenderFixture, CubeShowsInItsColourOverTheClearColour) {
     shape("Cube", "Cube", {0, 0, 0}, {1, 0, 0, 1});
@@ -253,7 +254,8 @@ TEST_F(RenderFixture, WorldTextGuiLabelAndAdOverlay) {
     };
     eng::TypeRegistry::global().add<Readout>("RenderTestReadout");
     auto& r = engine.scene().createObject("Readout");
-    eng::Component& comp = r.addComponent(eng::TypeRegistry::global().create(*eng::TypeRegistry::global().find("RenderTestReadout")));
+    eng::Component& comp =
+        r.addComponent(eng::TypeRegistry::global().create(*eng::TypeRegistry::global().find("RenderTestReadout")));
     (void)comp;
     frame();
     EXPECT_GT(countNear(0, 0, 120, 40, {0, 1, 0}), 30);
@@ -292,7 +294,7 @@ TEST_F(RenderFixture, WorldAtHalfScaleUnderFullSizeWidgets) {
 
 TEST_F(RenderFixture, FarRoundShapesUseFewerSegmentsAndStillShow) {
     shape("Near", "Sphere", {-1.5f, 0, 0}, {1, 0, 0, 1}, 2.0f);
-    shape("Far", "Sphere", {0, 0, 40}, {0, 1, 0, 1}, 6.0f);          // some 20 pixels across
+    shape("Far", "Sphere", {0, 0, 40}, {0, 1, 0, 1}, 6.0f);           // some 20 pixels across
     shape("Farthest", "Cylinder", {6.0f, 0, 60}, {1, 1, 0, 1}, 1.2f); // a few pixels: the fewest segments
     frame();
     const eng::RenderStats* stats = eng::drawNow(*graphics);
@@ -302,7 +304,7 @@ TEST_F(RenderFixture, FarRoundShapesUseFewerSegmentsAndStillShow) {
     EXPECT_EQ(stats->meshesTinyDetail, 1);
     PX_EQ(W / 2, H / 2, 0.0f, 1.0f, 0.0f);      // the far one
     PX_EQ(W / 2 - 48, H / 2, 1.0f, 0.0f, 0.0f); // the near one
-    int yellow = 0; // the farthest one, right of the middle
+    int yellow = 0;                             // the farthest one, right of the middle
     for (int y = 0; y < H; ++y)
         for (int x = W / 2 + 1; x < W; ++x) yellow += near(px(x, y), {1.0f, 1.0f, 0.0f});
     EXPECT_GT(yellow, 6);
@@ -334,9 +336,9 @@ TEST(RenderScale, ExplicitThenEnvironmentThenFullSize) {
         const char* warning; // part of the logged line, or nullptr for none
     };
     const Case cases[] = {
-        {0.5f, nullptr, 0.5f, nullptr},  {0.75f, "0.5", 0.75f, nullptr}, {2.0f, nullptr, 1.0f, nullptr},
-        {0.0f, nullptr, 1.0f, nullptr},  {0.0f, "", 1.0f, nullptr},      {0.0f, "0.6", 0.6f, nullptr},
-        {0.0f, "0.1", 0.25f, "outside"}, {0.0f, "3", 1.0f, "outside"},   {0.0f, "abc", 1.0f, "not a scale"},
+        {0.5f, nullptr, 0.5f, nullptr},      {0.75f, "0.5", 0.75f, nullptr},    {2.0f, nullptr, 1.0f, nullptr},
+        {0.0f, nullptr, 1.0f, nullptr},      {0.0f, "", 1.0f, nullptr},         {0.0f, "0.6", 0.6f, nullptr},
+        {0.0f, "0.1", 0.25f, "outside"},     {0.0f, "3", 1.0f, "outside"},      {0.0f, "abc", 1.0f, "not a scale"},
         {0.0f, "0.5x", 1.0f, "not a scale"}, {0.0f, "-1", 1.0f, "not a scale"},
     };
     for (const Case& c : cases) {

@@ -60,7 +60,7 @@ TEST(FrameLoop, HooksRunInFrameOrder) {
 TEST(FrameLoop, LongFramesFeedAtMostTheMaximumIntoFixedSteps) {
     eng::Engine e;
     auto& counter = e.resetScene().createObject("S").addComponent<StepCounter>();
-    e.frame(1.0); // a stall
+    e.frame(1.0);                // a stall
     EXPECT_EQ(counter.steps, 5); // 0.1 s of game time at most
 }
 

@@ -59,7 +59,7 @@ TEST(Messages, MethodArgumentsConvertOrRefuse) {
     trace().clear();
     EXPECT_TRUE(eng::callMethod(r, "InputRecieved", std::string("Retry")));
     EXPECT_FALSE(eng::callMethod(r, "InputRecieved", 3)); // an int is not a command name
-    EXPECT_TRUE(eng::callMethod(r, "InputRecieved"));      // no argument: empty
+    EXPECT_TRUE(eng::callMethod(r, "InputRecieved"));     // no argument: empty
     EXPECT_EQ(trace(), (std::vector<std::string>{"d.InputRecieved(Retry)", "d.InputRecieved()"}));
 }
 

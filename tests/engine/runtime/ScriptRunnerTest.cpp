@@ -52,7 +52,8 @@ protected:
             {"name":"PlayButton","components":[{"type":"Tappable","onClick":[{"target":"UIInputHandler","method":"InputRecieved","arg":"Play"}]}]},
             {"name":"Twin"},
             {"name":"SoundButton","components":[{"type":"Tappable","onClick":[{"target":"UIInputHandler","method":"GoForward"}]}]}]},
-          {"name":"Other","children":[{"name":"Twin"}]}]})", "Menu"));
+          {"name":"Other","children":[{"name":"Twin"}]}]})",
+                                             "Menu"));
     }
     /// Runs a script to its end (at most 10 s); returns the final status.
     eng::ScriptRunner::Status play(const std::string& text, std::string* failure = nullptr) {
@@ -166,7 +167,8 @@ TEST_F(Scripts, LogExpectationsMoveForward) {
 TEST_F(Scripts, WaitsHoldsAndTouchesAdvanceTime) {
     eng::Engine& e = engine;
     double t0 = e.time().unscaledTime;
-    EXPECT_EQ(play("wait 1\nframes 30\nhold Up 0.5\ntouch 2 down 0.5 0.5\nframes 1\n"), eng::ScriptRunner::Status::Passed);
+    EXPECT_EQ(play("wait 1\nframes 30\nhold Up 0.5\ntouch 2 down 0.5 0.5\nframes 1\n"),
+              eng::ScriptRunner::Status::Passed);
     EXPECT_NEAR(e.time().unscaledTime - t0, 1.0 + 0.5 + 0.5 + 1 / 60.0, 1e-6);
     ASSERT_NE(e.input().touch(2), nullptr);
     EXPECT_EQ(e.input().touch(2)->position, glm::vec2(640, 360));
@@ -179,7 +181,8 @@ TEST_F(Scripts, PrefLinesBeforeTheFirstWaitSeedTheSave) {
         seeded.push_back(k + (isInt ? ":int:" : ":string:") + v);
     };
     std::string err;
-    auto r = eng::ScriptRunner::parse("pref set sv_iprefLevels int 5\npref set Name string \"a b\"\nwait 0.1\npref set Late int 1\n", &err);
+    auto r = eng::ScriptRunner::parse(
+        "pref set sv_iprefLevels int 5\npref set Name string \"a b\"\nwait 0.1\npref set Late int 1\n", &err);
     ASSERT_TRUE(r) << err;
     r->setHooks(hooks);
     r->applyPreamble();

@@ -30,7 +30,8 @@ const char* kScene = R"({
 TEST_F(Lifecycle, LoadRunsCreatedThenEnabledInFileOrderAndStartBeforeFirstFrame) {
     ASSERT_TRUE(engine.loadSceneFromJson(kScene));
     // Inactive B and disabled C2: no hooks yet (C2 is created, not enabled).
-    std::vector<std::string> expected = {"A.awake", "A.enable", "C1.awake", "C1.enable", "C2.awake", "D.awake", "D.enable"};
+    std::vector<std::string> expected = {"A.awake",  "A.enable", "C1.awake", "C1.enable",
+                                         "C2.awake", "D.awake",  "D.enable"};
     EXPECT_EQ(trace(), expected);
     trace().clear();
     engine.frame(1.0 / 60);
@@ -118,16 +119,19 @@ TEST_F(Lifecycle, GetComponentSearchesSelfParentsAndChildren) {
     EXPECT_EQ(c->getComponentInParent<Recorder>()->label, "C1");
     EXPECT_EQ(engine.scene().find("A/B", true)->getComponentInParent<Recorder>()->label, "B");
     EXPECT_EQ(a->getComponentInChildren<Recorder>()->label, "A");
-    EXPECT_EQ(a->getComponentsInChildren<Recorder>().size(), 3u);       // B inactive is skipped
-    EXPECT_EQ(a->getComponentsInChildren<Recorder>(true).size(), 4u);   // unless asked for
+    EXPECT_EQ(a->getComponentsInChildren<Recorder>().size(), 3u);     // B inactive is skipped
+    EXPECT_EQ(a->getComponentsInChildren<Recorder>(true).size(), 4u); // unless asked for
     EXPECT_EQ(a->getComponent("Recorder"), a->getComponent<Recorder>());
-    EXPECT_EQ(engine.find("B"), nullptr);                               // find skips inactive objects
+    EXPECT_EQ(engine.find("B"), nullptr); // find skips inactive objects
     EXPECT_EQ(engine.find("A/C"), c);
 }
 
 TEST_F(Lifecycle, SurvivingObjectsCarryOverSceneLoads) {
     auto content = eng::Content::inMemory();
-    content->addScene("One", eng::Json::parse(R"({"objects":[{"name":"Keeper","components":[{"type":"Recorder","label":"K"}]},{"name":"Local"}]})"));
+    content->addScene(
+        "One",
+        eng::Json::parse(
+            R"({"objects":[{"name":"Keeper","components":[{"type":"Recorder","label":"K"}]},{"name":"Local"}]})"));
     content->addScene("Two", eng::Json::parse(R"({"objects":[{"name":"Other"}]})"));
     eng::Engine e(content);
     ASSERT_TRUE(e.loadScene("One"));

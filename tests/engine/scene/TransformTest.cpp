@@ -5,9 +5,7 @@
 
 namespace {
 
-bool near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
-    return glm::all(glm::epsilonEqual(a, b, eps));
-}
+bool near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) { return glm::all(glm::epsilonEqual(a, b, eps)); }
 
 TEST(Transform, WorldPoseFollowsTheHierarchy) {
     eng::Engine e;
@@ -49,13 +47,13 @@ TEST(Transform, EulerAnglesReadBackInZeroTo360) {
     struct Case {
         glm::vec3 in, out;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},         {{0, -90, 0}, {0, 270, 0}}, {{30, 45, 10}, {30, 45, 10}},
-        {{-20, 370, 0}, {340, 10, 0}},  {{0, 180, 0}, {0, 180, 0}}, {{10, 0, -5}, {10, 0, 355}},
+        {{0, 0, 0}, {0, 0, 0}},        {{0, -90, 0}, {0, 270, 0}}, {{30, 45, 10}, {30, 45, 10}},
+        {{-20, 370, 0}, {340, 10, 0}}, {{0, 180, 0}, {0, 180, 0}}, {{10, 0, -5}, {10, 0, 355}},
     };
     for (const Case& c : cases) {
         glm::vec3 got = eng::Transform::toEuler(eng::Transform::fromEuler(c.in));
-        EXPECT_TRUE(near(got, c.out, 1e-2f)) << c.in.x << "," << c.in.y << "," << c.in.z << " -> " << got.x << ","
-                                             << got.y << "," << got.z;
+        EXPECT_TRUE(near(got, c.out, 1e-2f))
+            << c.in.x << "," << c.in.y << "," << c.in.z << " -> " << got.x << "," << got.y << "," << got.z;
     }
 }
 

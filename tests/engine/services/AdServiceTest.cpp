@@ -24,13 +24,11 @@ struct AdsFixture : ::testing::Test {
     }
     int count(AdEventType t) const {
         int n = 0;
-        for (auto& e : events)
-            n += e.type == t;
+        for (auto& e : events) n += e.type == t;
         return n;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.frame(1.0 / 60);
+        for (int i = 0; i < n; ++i) engine.frame(1.0 / 60);
     }
 };
 

@@ -18,14 +18,14 @@ using eng::AddressOpener;
 TEST(AddressOpener, OnlyWebAddressesAreAcceptedAndRecordedWhenHeadless) {
     AddressOpener::setRecordOnly(true);
     AddressOpener::clearOpened();
-    for (const char* ok : {"https://store.example/details?id=com.example.parkade", "http://example.org",
-                           "HTTPS://example.org/a#b"}) {
+    for (const char* ok :
+         {"https://store.example/details?id=com.example.parkade", "http://example.org", "HTTPS://example.org/a#b"}) {
         EXPECT_TRUE(AddressOpener::open(ok)) << ok;
     }
     const auto from = eng::Log::lineCount();
-    for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "market://details?id=x",
-                            "https://", "https:///path", "http://exa mple.org", "http://a\nb", "--help",
-                            "ftp://example.org", "httpx://example.org", "/usr/bin/xterm"}) {
+    for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "market://details?id=x", "https://",
+                            "https:///path", "http://exa mple.org", "http://a\nb", "--help", "ftp://example.org",
+                            "httpx://example.org", "/usr/bin/xterm"}) {
         EXPECT_FALSE(AddressOpener::open(bad)) << bad;
     }
     EXPECT_TRUE(eng::Log::contains("refused", from));
@@ -40,16 +40,15 @@ TEST(AddressOpener, SpawnsTheOpenerWithTheAddressAsOneArgument) {
     const auto out = dir.file("args.txt");
     const auto marker = dir.file("pwned");
     const auto fake = dir.file("xdg-open");
-    svc_test::writeFile(fake, "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > \"" + out + ".part\" && mv \"" +
-                                  out + ".part\" \"" + out + "\"\n");
+    svc_test::writeFile(fake, "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > \"" + out + ".part\" && mv \"" + out +
+                                  ".part\" \"" + out + "\"\n");
     ::chmod(fake.c_str(), 0755);
     const char* oldPath = std::getenv("PATH");
     const std::string saved = oldPath ? oldPath : "";
     ::setenv("PATH", (dir.path.string() + ":" + saved).c_str(), 1);
 
     AddressOpener::setRecordOnly(false);
-    const std::string url =
-        "https://example.org/$(touch${IFS}" + marker + ")';touch${IFS}" + marker + ";'`id`";
+    const std::string url = "https://example.org/$(touch${IFS}" + marker + ")';touch${IFS}" + marker + ";'`id`";
     const bool opened = AddressOpener::open(url);
     AddressOpener::setRecordOnly(true);
     ::setenv("PATH", saved.c_str(), 1);

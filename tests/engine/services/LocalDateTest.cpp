@@ -12,8 +12,8 @@ using eng::CalendarDate;
 using eng::LocalDate;
 
 TEST(LocalDate, TextFormReadsBackAndUnreadableTextIsReported) {
-    for (CalendarDate d : {CalendarDate{2024, 2, 29}, CalendarDate{1, 1, 1}, CalendarDate{9999, 12, 31},
-                           CalendarDate{2025, 10, 5}}) {
+    for (CalendarDate d :
+         {CalendarDate{2024, 2, 29}, CalendarDate{1, 1, 1}, CalendarDate{9999, 12, 31}, CalendarDate{2025, 10, 5}}) {
         auto text = LocalDate::toText(d);
         EXPECT_EQ(text.size(), 10u);
         EXPECT_EQ(LocalDate::fromText(text), d) << text;

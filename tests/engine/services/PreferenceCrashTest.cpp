@@ -34,8 +34,7 @@ constexpr int kOtherKeys = 54;
     const int ready = 0; // started: the random delay before the kill counts from here
     if (::write(ackFd, &ready, sizeof ready) != sizeof ready) ::_exit(4);
     for (int batch = s.getInt("b0") + 1;; ++batch) {
-        for (int k = 0; k < kBatchKeys; ++k)
-            s.setInt("b" + std::to_string(k), batch);
+        for (int k = 0; k < kBatchKeys; ++k) s.setInt("b" + std::to_string(k), batch);
         s.setString("tag", "batch " + std::to_string(batch) + "\tend");
         if (!s.save()) ::_exit(3);
         if (::write(ackFd, &batch, sizeof batch) != sizeof batch) ::_exit(4);
@@ -87,8 +86,7 @@ TEST(PreferenceCrash, KilledWriterNeverLosesAnAcknowledgedBatchNorSplitsOne) {
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
-        while (::read(fds[0], &batch, sizeof batch) == sizeof batch)
-            acknowledged = std::max(acknowledged, batch);
+        while (::read(fds[0], &batch, sizeof batch) == sizeof batch) acknowledged = std::max(acknowledged, batch);
         ::close(fds[0]);
 
         if (std::filesystem::exists(path + ".tmp") || !std::filesystem::exists(path)) ++midSave;
@@ -99,8 +97,7 @@ TEST(PreferenceCrash, KilledWriterNeverLosesAnAcknowledgedBatchNorSplitsOne) {
         ASSERT_GE(stored, acknowledged);
         ASSERT_LE(stored, acknowledged + 1);
         if (stored > acknowledged) ++unacknowledgedButSaved;
-        for (int k = 1; k < kBatchKeys; ++k)
-            ASSERT_EQ(s.getInt("b" + std::to_string(k)), stored) << "split batch";
+        for (int k = 1; k < kBatchKeys; ++k) ASSERT_EQ(s.getInt("b" + std::to_string(k)), stored) << "split batch";
         if (stored > 0) {
             ASSERT_EQ(s.getString("tag"), "batch " + std::to_string(stored) + "\tend");
             ASSERT_EQ(s.size(), static_cast<std::size_t>(kBatchKeys + kOtherKeys + 1));

@@ -148,10 +148,8 @@ TEST(PreferenceStore, DefaultPathFollowsXdgDataHome) {
     EXPECT_EQ(PreferenceStore::defaultPath(), "/some/data/parkade/prefs.dat");
     ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
     EXPECT_NE(PreferenceStore::defaultPath().find(".local/share/parkade/prefs.dat"), std::string::npos);
-    if (old)
-        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_DATA_HOME");
+    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
 }
 
 // ---- the engine module ------------------------------------------------------------------
@@ -240,9 +238,7 @@ void expectLoaded(const PreferenceStore& s, Expect e) {
         EXPECT_EQ(s.getString("name"), "car\tone\n\xc3\xa9");
         EXPECT_EQ(s.getInt("neg"), -12345);
         break;
-    case Expect::Empty:
-        EXPECT_EQ(s.size(), 0u);
-        break;
+    case Expect::Empty: EXPECT_EQ(s.size(), 0u); break;
     }
 }
 
@@ -318,21 +314,14 @@ TEST(PreferenceStore, NoRandomSingleMutationIsReadAsAWrongValue) {
         switch (i % 4) {
         case 0: { // replace a byte with another value
             char c;
-            do
-                c = static_cast<char>(rng() & 0xff);
+            do c = static_cast<char>(rng() & 0xff);
             while (c == bytes[pos]);
             bytes[pos] = c;
             break;
         }
-        case 1:
-            bytes[pos] = static_cast<char>(bytes[pos] ^ (1 << (rng() % 8)));
-            break;
-        case 2:
-            bytes.erase(pos, 1);
-            break;
-        case 3:
-            bytes.insert(pos, 1, static_cast<char>(rng() & 0xff));
-            break;
+        case 1: bytes[pos] = static_cast<char>(bytes[pos] ^ (1 << (rng() % 8))); break;
+        case 2: bytes.erase(pos, 1); break;
+        case 3: bytes.insert(pos, 1, static_cast<char>(rng() & 0xff)); break;
         }
         // The in-memory check is the sharp one; every tenth case also goes through the files.
         ASSERT_FALSE(PreferenceStore::parse(bytes).has_value()) << "mutation " << i << " at " << pos;

@@ -12,7 +12,7 @@ namespace {
 using eng::Animator;
 
 class AnimatorTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         eng::registerEngineTypes(eng::TypeRegistry::global());
         e.resetScene();
@@ -29,8 +29,7 @@ class AnimatorTest : public ::testing::Test {
 
     void run(double seconds) {
         const int n = static_cast<int>(seconds * 60.0 + 0.5);
-        for (int i = 0; i < n; ++i)
-            e.frame(1.0 / 60.0);
+        for (int i = 0; i < n; ++i) e.frame(1.0 / 60.0);
     }
 
     eng::Engine e;

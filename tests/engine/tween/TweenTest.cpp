@@ -1,8 +1,8 @@
+#include "engine/tween/Tween.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
 #include "engine/runtime/Log.hpp"
-#include "engine/tween/Tween.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +55,10 @@ TEST(TweenEase, KnownValues) {
         Ease e;
         float t, expected;
     } cases[] = {
-        {Ease::Linear, 0.25f, 0.25f},      {Ease::InQuad, 0.5f, 0.25f},      {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InCubic, 0.5f, 0.125f},     {Ease::InQuart, 0.5f, 0.0625f},   {Ease::InQuint, 0.5f, 0.03125f},
-        {Ease::InOutQuad, 0.25f, 0.125f},  {Ease::OutSine, 0.5f, 0.70711f},  {Ease::InExpo, 0.5f, 0.03125f},
-        {Ease::InCirc, 0.6f, 0.2f},        {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::Linear, 0.25f, 0.25f},     {Ease::InQuad, 0.5f, 0.25f},        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InCubic, 0.5f, 0.125f},    {Ease::InQuart, 0.5f, 0.0625f},     {Ease::InQuint, 0.5f, 0.03125f},
+        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::OutSine, 0.5f, 0.70711f},    {Ease::InExpo, 0.5f, 0.03125f},
+        {Ease::InCirc, 0.6f, 0.2f},       {Ease::OutBounce, 0.5f, 0.765625f},
     };
     for (const auto& c : cases) EXPECT_NEAR(eng::ease(c.e, c.t), c.expected, 1e-4f) << eng::easeName(c.e);
     // The springy curves overshoot.
@@ -163,8 +163,11 @@ TEST_F(Tweening, LoopTimingTable) {
     };
     // From 1 to 2 over 0.5 s per loop.
     std::vector<Case> cases = {
-        {"ping-pong endless", LoopType::PingPong, -1,
-         {{0.25, 1.5f}, {0.5, 2.0f}, {0.75, 1.5f}, {1.0, 1.0f}, {1.25, 1.5f}, {5.125, 1.25f}}, true},
+        {"ping-pong endless",
+         LoopType::PingPong,
+         -1,
+         {{0.25, 1.5f}, {0.5, 2.0f}, {0.75, 1.5f}, {1.0, 1.0f}, {1.25, 1.5f}, {5.125, 1.25f}},
+         true},
         {"ping-pong there and back", LoopType::PingPong, 2, {{0.75, 1.5f}, {1.0, 1.0f}, {2.0, 1.0f}}, false},
         {"ping-pong three ways", LoopType::PingPong, 3, {{1.5, 2.0f}, {3.0, 2.0f}}, false},
         {"restart", LoopType::Restart, 3, {{0.25, 1.5f}, {0.75, 1.5f}, {1.5, 2.0f}, {2.0, 2.0f}}, false},
@@ -445,9 +448,7 @@ TEST_F(Tweening, SceneChangeEndsTheScenesTweens) {
 TEST_F(Tweening, BadTimesAndThrowingCallbacksAreLoggedNotFatal) {
     auto from = eng::Log::lineCount();
     int completed = 0;
-    tween::moveY(tf(), 3.0f, -1.0f).setDelay(std::numeric_limits<float>::quiet_NaN()).onComplete([&] {
-        ++completed;
-    });
+    tween::moveY(tf(), 3.0f, -1.0f).setDelay(std::numeric_limits<float>::quiet_NaN()).onComplete([&] { ++completed; });
     engine.frame(1.0 / 60);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(tf().position().y, 3.0f);

@@ -1,7 +1,7 @@
+#include "engine/ui/SwipeCarousel.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
-#include "engine/ui/SwipeCarousel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ protected:
         engine.input().queueTouchDown(1, {x0, 360});
         frame();
         for (int i = 1; i <= frames; ++i) {
-            engine.input().queueTouchMove(1, {x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(frames), 360});
+            engine.input().queueTouchMove(1,
+                                          {x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(frames), 360});
             frame();
         }
         frame(holdFrames);

@@ -11,20 +11,20 @@ protected:
         auto& holder = widget("Gears", {0.5f, 0.5f}, {0, 0}, {300, 100}, nullptr, false);
         group = &holder.addComponent<eng::ToggleGroup>();
         for (int i = 0; i < 3; ++i) {
-            auto& g = widget(std::to_string(i), {0.5f, 0.5f}, {-100.0f + 100.0f * static_cast<float>(i), 0},
-                             {80, 80}, &holder);
+            auto& g = widget(std::to_string(i), {0.5f, 0.5f}, {-100.0f + 100.0f * static_cast<float>(i), 0}, {80, 80},
+                             &holder);
             auto& t = g.addComponent<eng::Toggle>();
             t.isOn = false;
             t.setGroup(group);
             const std::string name = g.name();
-            t.onValueChanged.addListener([this, name](const eng::Arg& v) {
-                changes.push_back(name + (std::get<bool>(v) ? "=on" : "=off"));
-            });
+            t.onValueChanged.addListener(
+                [this, name](const eng::Arg& v) { changes.push_back(name + (std::get<bool>(v) ? "=on" : "=off")); });
             toggles.push_back(&t);
         }
     }
     void click(int i) {
-        glm::vec2 p = toggles[static_cast<std::size_t>(i)]->gameObject().getComponent<eng::RectTransform>()->screenCenter();
+        glm::vec2 p =
+            toggles[static_cast<std::size_t>(i)]->gameObject().getComponent<eng::RectTransform>()->screenCenter();
         engine.input().queueTouchDown(0, p);
         frame();
         engine.input().queueTouchUp(0, p);

@@ -24,10 +24,8 @@ TEST_F(UiTest, HitsTheTopmostWidget) {
         glm::vec2 at;
         const char* expect; // nullptr = nothing
     } cases[] = {
-        {{640 + 100, 360}, "Front"},
-        {{640 + 200, 360 - 100}, "Badge"}, // Front's top-right corner
-        {{640 - 100, 360}, "Back"},
-        {{640 - 150, 360}, "Back"},        // through the glass
+        {{640 + 100, 360}, "Front"}, {{640 + 200, 360 - 100}, "Badge"}, // Front's top-right corner
+        {{640 - 100, 360}, "Back"},  {{640 - 150, 360}, "Back"},        // through the glass
         {{10, 10}, nullptr},
     };
     for (const Case& c : cases) {
@@ -182,9 +180,9 @@ TEST_F(UiTest, TapsOffTheWidgetsReachTheWorld) {
         in.queueTouchUp(7, to);
         frame();
     };
-    tap({100, 100}, {105, 104});  // a tap on the world
-    tap({640, 360}, {640, 360});  // on the widget: the world never hears of it
-    tap({100, 100}, {300, 100});  // a drag is no tap
+    tap({100, 100}, {105, 104}); // a tap on the world
+    tap({640, 360}, {640, 360}); // on the widget: the world never hears of it
+    tap({100, 100}, {300, 100}); // a drag is no tap
     EXPECT_EQ(events, (std::vector<std::string>{"Prop.tap", "Hud.down#7", "Hud.up#7", "Hud.click#7", "Hud.exit#7"}));
     EXPECT_EQ(picked, glm::vec2(105, 104));
 }

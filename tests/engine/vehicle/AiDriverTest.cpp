@@ -45,13 +45,12 @@ std::string yard(const std::string& cars, float cornerRadius = 5.0f, bool loop =
 }
 
 std::string trafficCar(const std::string& name, const std::string& driverFields = "") {
-    return R"({"name":")" + name +
-           R"(","prefab":"TrafficCar","components":[{"type":"AiDriver","circuit":"/Loop")" +
+    return R"({"name":")" + name + R"(","prefab":"TrafficCar","components":[{"type":"AiDriver","circuit":"/Loop")" +
            (driverFields.empty() ? "" : "," + driverFields) + "}]}";
 }
 
 class TrafficTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { make(); }
 
     void make() {
@@ -74,8 +73,7 @@ class TrafficTest : public ::testing::Test {
     WaypointCircuit& circuit() { return *e->find("Loop")->getComponent<WaypointCircuit>(); }
 
     void frames(int n, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < n; ++i)
-            e->frame(dt);
+        for (int i = 0; i < n; ++i) e->frame(dt);
     }
 
     std::unique_ptr<Engine> e;
@@ -93,12 +91,9 @@ TEST_F(TrafficTest, SharpCircuitAnswersPointsAndDirectionsByDistance) {
         float distance;
         glm::vec3 point, direction;
     } cases[] = {
-        {10, {-20, 0, -10}, {0, 0, 1}},
-        {40, {-20, 0, 20}, {d, 0, d}}, // a corner: between its legs
-        {50, {-10, 0, 20}, {1, 0, 0}},
-        {-10, {-10, 0, -20}, {-1, 0, 0}}, // before the start: from the end
-        {170, {-20, 0, -10}, {0, 0, 1}},
-        {160, {-20, 0, -20}, {-d, 0, d}}, // past the end: round again
+        {10, {-20, 0, -10}, {0, 0, 1}},      {40, {-20, 0, 20}, {d, 0, d}},    // a corner: between its legs
+        {50, {-10, 0, 20}, {1, 0, 0}},       {-10, {-10, 0, -20}, {-1, 0, 0}}, // before the start: from the end
+        {170, {-20, 0, -10}, {0, 0, 1}},     {160, {-20, 0, -20}, {-d, 0, d}}, // past the end: round again
         {39.4f, {-20, 0, 19.4f}, {0, 0, 1}},
     };
     for (const Case& k : cases) {
@@ -194,8 +189,7 @@ TEST_F(TrafficTest, LapsTheCircuitOnTheRoutePointingAlongIt) {
     EXPECT_LT(std::abs(glm::dot(before, wheel->localRotation())), 0.9999f);
     EXPECT_LT(worstOff, 0.05f);
     EXPECT_GT(worstHeading, std::cos(glm::radians(20.0f)));
-    for (float d : nearestCorner)
-        EXPECT_LT(d, 2.0f); // every corner visited, none cut short
+    for (float d : nearestCorner) EXPECT_LT(d, 2.0f); // every corner visited, none cut short
     // The solid body is where the car is drawn, give or take one step's travel.
     EXPECT_LT(glm::distance(a.gameObject().getComponent<Rigidbody>()->position(), t.position()),
               a.speed * 0.02f + 1e-3f);
@@ -262,8 +256,7 @@ std::vector<float> run(Engine& e, int frames, double dt) {
             GameObject* g = e.find(name);
             glm::vec3 p = g->transform().position();
             glm::quat q = g->transform().rotation();
-            out.insert(out.end(),
-                       {g->getComponent<AiDriver>()->distance(), p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+            out.insert(out.end(), {g->getComponent<AiDriver>()->distance(), p.x, p.y, p.z, q.w, q.x, q.y, q.z});
         }
     }
     return out;
@@ -288,8 +281,7 @@ TEST_F(TrafficTest, SameRunSamePositionsAndCarsOnOneLoopKeepTheirGap) {
         a.push_back(driver("CarA").distance());
         b.push_back(driver("CarB").distance());
     }
-    for (std::size_t i = 150; i < b.size(); i += 7)
-        ASSERT_EQ(b[i], a[i - 150]) << i;
+    for (std::size_t i = 150; i < b.size(); i += 7) ASSERT_EQ(b[i], a[i - 150]) << i;
     EXPECT_EQ(b[149], 0.0f);
 }
 

@@ -1,10 +1,10 @@
+#include "engine/vehicle/ChaseCamera.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
-#include "engine/vehicle/ChaseCamera.hpp"
 #include "engine/vehicle/ChaseCameraAutoFollow.hpp"
 
 #include <gtest/gtest.h>
@@ -134,9 +134,10 @@ TEST_F(ChaseCameraTest, SomethingBetweenCarAndViewPullsTheViewInFrontOfIt) {
     const glm::vec3 focus = car->transform().position() + glm::vec3(0, chase->focusHeight, 0);
     const glm::vec3 at = view->transform().position();
     EXPECT_LT(at.z, 0.0f);
-    EXPECT_GT(at.z, -5.0f + 0.2f + 0.3f);                        // before the wall's near face, with room
+    EXPECT_GT(at.z, -5.0f + 0.2f + 0.3f); // before the wall's near face, with room
     EXPECT_NEAR(glm::length(glm::normalize(at - focus) - glm::normalize(rest - focus)), 0.0f, 1e-3f); // on the line
-    EXPECT_NEAR(glm::dot(view->transform().forward(), glm::vec3(0, -std::sin(glm::radians(14.0f)), std::cos(glm::radians(14.0f)))),
+    EXPECT_NEAR(glm::dot(view->transform().forward(),
+                         glm::vec3(0, -std::sin(glm::radians(14.0f)), std::cos(glm::radians(14.0f)))),
                 1.0f, 1e-4f); // looking the same way
 
     // Gone, the view eases back out.

@@ -29,8 +29,9 @@ protected:
         SV::reset();
         game::XMLMenu::s_handedOver = false;
         auto& c = e.content();
-        c.addScene("Splash", nlohmann::json::parse(
-                                 R"({"name":"Splash","objects":[{"name":"Splash","components":[{"type":"XMLMenu"}]}]})"));
+        c.addScene("Splash",
+                   nlohmann::json::parse(
+                       R"({"name":"Splash","objects":[{"name":"Splash","components":[{"type":"XMLMenu"}]}]})"));
         c.addScene("MenuScene", scene("MenuScene"));
         c.addScene("LoadScene", nlohmann::json::parse(R"({"name":"LoadScene","objects":[
             {"name":"Bar","components":[{"type":"Image"}]},
@@ -155,13 +156,20 @@ TEST_F(SceneFlowTest, CommandsChangeSceneThroughTheLoadingScreen) {
         const char* command;
         int level, theme;
         const char* reached; // nullptr: the command does nothing
-    } cases[] = {{"Play", 1, 1, "CarSelection"},       {"LevelBack", 1, 1, "CarSelection"},
-                 {"Upgrade", 1, 1, "CarSelection"},    {"CarBack", 1, 1, "MenuScene"},
-                 {"Home", 3, 1, "MenuScene"},          {"Retry", 3, 1, "Game_Theme_1"},
-                 {"Retry", 2, 2, "Game_Theme_2"},      {"Retry", 2, 0, nullptr},
-                 {"Next", 24, 1, "LevelSelection"},    {"Next", 25, 1, "MenuScene"},
-                 {"Next", 26, 1, "MenuScene"},         {"play", 1, 1, nullptr},
-                 {"", 1, 1, nullptr},                  {"MoreGames", 1, 1, nullptr},
+    } cases[] = {{"Play", 1, 1, "CarSelection"},
+                 {"LevelBack", 1, 1, "CarSelection"},
+                 {"Upgrade", 1, 1, "CarSelection"},
+                 {"CarBack", 1, 1, "MenuScene"},
+                 {"Home", 3, 1, "MenuScene"},
+                 {"Retry", 3, 1, "Game_Theme_1"},
+                 {"Retry", 2, 2, "Game_Theme_2"},
+                 {"Retry", 2, 0, nullptr},
+                 {"Next", 24, 1, "LevelSelection"},
+                 {"Next", 25, 1, "MenuScene"},
+                 {"Next", 26, 1, "MenuScene"},
+                 {"play", 1, 1, nullptr},
+                 {"", 1, 1, nullptr},
+                 {"MoreGames", 1, 1, nullptr},
                  {"RateUs", 1, 1, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " level " + std::to_string(c.level));
@@ -227,8 +235,8 @@ TEST_F(SceneFlowTest, AScreenCommandInASceneWithoutThatScreenIsLoggedAndDoesNoth
         frames(0.3f);
         EXPECT_EQ(e.scene().name(), "Game_Theme_1");
         EXPECT_EQ(SV::enum_MenuState, c.state);
-        EXPECT_TRUE(eng::Log::contains(std::string("command \"") + c.command + "\" ignored: this scene has no " +
-                                       c.missing));
+        EXPECT_TRUE(
+            eng::Log::contains(std::string("command \"") + c.command + "\" ignored: this scene has no " + c.missing));
     }
 }
 

@@ -183,24 +183,87 @@ TEST_F(CarSelectionTest, DamagedSavedDataShowsASaneShowroomAndLosesNothing) {
         int coinsAfter;
         const char* logLine;
     } cases[] = {
-        {"missing key", nullptr, {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000}, 1000, "10000000", 1, "11000000", 0,
+        {"missing key",
+         nullptr,
+         {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000},
+         1000,
+         "10000000",
+         1,
+         "11000000",
+         0,
          "read as \"10000000\""},
-        {"too short", "1", {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000}, 1000, "10000000", 1, "11000000", 0,
+        {"too short",
+         "1",
+         {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000},
+         1000,
+         "10000000",
+         1,
+         "11000000",
+         0,
          "read as \"10000000\""},
-        {"too long", "1100000011", {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000}, 2000, "11000000", 2, "1110000011", 0,
+        {"too long",
+         "1100000011",
+         {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000},
+         2000,
+         "11000000",
+         2,
+         "1110000011",
+         0,
          "read as \"11000000\""},
-        {"unknown characters", "1x0100a0", {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000}, 1000, "10010000", 1,
-         "11010000", 0, "read as \"10010000\""},
-        {"starter car not owned", "01000000", {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000}, 0, "11000000", 2,
-         "01000000", 0, "read as \"11000000\""},
-        {"a price short", "10000000", {0, 1000, 2000, 3000, 4000, 5000, 6000}, 99999, "10000000", 7, "10000000",
-         99999, "7 prices for 8 cars"},
-        {"a price too many", "10000000", {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000}, 7000, "10000000", 7,
-         "10000001", 0, "9 prices for 8 cars"},
-        {"negative price", "10000000", {0, -500, 2000, 3000, 4000, 5000, 6000, 7000}, 10, "10000000", 1, "11000000", 10,
+        {"unknown characters",
+         "1x0100a0",
+         {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000},
+         1000,
+         "10010000",
+         1,
+         "11010000",
+         0,
+         "read as \"10010000\""},
+        {"starter car not owned",
+         "01000000",
+         {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000},
+         0,
+         "11000000",
+         2,
+         "01000000",
+         0,
+         "read as \"11000000\""},
+        {"a price short",
+         "10000000",
+         {0, 1000, 2000, 3000, 4000, 5000, 6000},
+         99999,
+         "10000000",
+         7,
+         "10000000",
+         99999,
+         "7 prices for 8 cars"},
+        {"a price too many",
+         "10000000",
+         {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000},
+         7000,
+         "10000000",
+         7,
+         "10000001",
+         0,
+         "9 prices for 8 cars"},
+        {"negative price",
+         "10000000",
+         {0, -500, 2000, 3000, 4000, 5000, 6000, 7000},
+         10,
+         "10000000",
+         1,
+         "11000000",
+         10,
          "price -500 of car 2 read as 0"},
-        {"negative coins", "10000000", {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000}, -50, "10000000", 1, "10000000",
-         -50, "coin total -50 read as 0"},
+        {"negative coins",
+         "10000000",
+         {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000},
+         -50,
+         "10000000",
+         1,
+         "10000000",
+         -50,
+         "coin total -50 read as 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,7 +298,8 @@ TEST_F(CarSelectionTest, ThePopUpButtonsOnlyLog) {
     struct Case {
         const char* name;
         const char* line;
-    } cases[] = {{"ShareClose", "share close"}, {"Share", "share click"}, {"RateClose", "rate close"}, {"Rate", "rate click"}};
+    } cases[] = {
+        {"ShareClose", "share close"}, {"Share", "share click"}, {"RateClose", "rate close"}, {"Rate", "rate click"}};
     for (const Case& c : cases) {
         const std::size_t from = eng::Log::lineCount();
         popups.InputRecieved(c.name);
@@ -285,7 +349,8 @@ TEST_F(CarSelectionTest, TheShowroomSceneWiresEightCarsSpotsAndPrices) {
     for (const char* command : {"CarBack", "PrevCar", "NextCar", "CarSelect"}) {
         int buttons = 0;
         for (eng::GameObject* g : e.scene().allObjects())
-            if (auto* b = g->getComponent<eng::Button>(); b && g->activeInHierarchy() && b->onClick.sendsString(command))
+            if (auto* b = g->getComponent<eng::Button>();
+                b && g->activeInHierarchy() && b->onClick.sendsString(command))
                 ++buttons;
         EXPECT_EQ(buttons, 1) << command;
     }

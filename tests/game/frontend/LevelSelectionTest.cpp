@@ -236,8 +236,8 @@ TEST_F(LevelSelectionTest, TheCentredLevelShowsItsMedalOnEntryAndAfterASwipe) {
     struct Case {
         int stars;
         const char* medal; // nullptr: none
-    } cases[] = {{0, nullptr},          {1, "medal_bronze"}, {2, "medal_silver"},
-                 {3, "medal_gold"},     {7, nullptr},        {-1, nullptr}};
+    } cases[] = {{0, nullptr},      {1, "medal_bronze"}, {2, "medal_silver"},
+                 {3, "medal_gold"}, {7, nullptr},        {-1, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stars);
         save(2, "11");
@@ -280,9 +280,8 @@ TEST_F(LevelSelectionTest, TheThemeLoaderStartsOnlyLevelsOneToTwentyFive) {
         int chosen, levelBefore, themeBefore;
         int levelAfter, themeAfter;
         const char* loads; // nullptr: nothing
-    } cases[] = {{5, 0, 0, 5, 1, "Game_Theme_1"},  {25, 3, 2, 25, 1, "Game_Theme_1"},
-                 {0, 7, 1, 7, 1, "Game_Theme_1"},  {26, 7, 1, 7, 1, "Game_Theme_1"},
-                 {26, 2, 2, 2, 2, "Game_Theme_2"}, {0, 0, 0, 0, 0, nullptr},
+    } cases[] = {{5, 0, 0, 5, 1, "Game_Theme_1"},  {25, 3, 2, 25, 1, "Game_Theme_1"}, {0, 7, 1, 7, 1, "Game_Theme_1"},
+                 {26, 7, 1, 7, 1, "Game_Theme_1"}, {26, 2, 2, 2, 2, "Game_Theme_2"},  {0, 0, 0, 0, 0, nullptr},
                  {-3, 4, 5, 4, 5, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -298,9 +297,10 @@ TEST_F(LevelSelectionTest, TheThemeLoaderStartsOnlyLevelsOneToTwentyFive) {
 }
 
 TEST_F(LevelSelectionTest, TilesTakeTheirLevelFromTheirName) {
-    const std::pair<const char*, std::optional<int>> names[] = {
-        {"Level_12", 12}, {"Level_1", 1},  {"Tile_7_copy", 7}, {"Level12", std::nullopt},
-        {"Level_", std::nullopt}, {"Level_x", std::nullopt}, {"Level_3a", std::nullopt}};
+    const std::pair<const char*, std::optional<int>> names[] = {{"Level_12", 12},          {"Level_1", 1},
+                                                                {"Tile_7_copy", 7},        {"Level12", std::nullopt},
+                                                                {"Level_", std::nullopt},  {"Level_x", std::nullopt},
+                                                                {"Level_3a", std::nullopt}};
     for (const auto& [name, level] : names) EXPECT_EQ(SelectedLevel::LevelOfName(name), level) << name;
 
     // A tile without a number is left as laid out and starts nothing.
@@ -330,9 +330,9 @@ TEST_F(LevelSelectionTest, TilesFanOutAroundTheCentredOne) {
         float d;
         glm::vec3 position;
         float yaw;
-    } cases[] = {{0.0f, {0.0f, 0.4f, 0.55f}, 0.0f},      {1.0f, {2.0f, 0.4f, 0.545f}, -20.0f},
-                 {-2.0f, {-4.0f, 0.4f, 0.54f}, 40.0f},   {0.5f, {1.0f, 0.4f, 0.5475f}, -10.0f},
-                 {3.5f, {7.0f, 0.4f, 0.535f}, -70.0f},   {-5.0f, {-10.0f, 0.4f, 0.535f}, 100.0f}};
+    } cases[] = {{0.0f, {0.0f, 0.4f, 0.55f}, 0.0f},    {1.0f, {2.0f, 0.4f, 0.545f}, -20.0f},
+                 {-2.0f, {-4.0f, 0.4f, 0.54f}, 40.0f}, {0.5f, {1.0f, 0.4f, 0.5475f}, -10.0f},
+                 {3.5f, {7.0f, 0.4f, 0.535f}, -70.0f}, {-5.0f, {-10.0f, 0.4f, 0.535f}, 100.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.d);
         const LevelCarousel::TilePose p = row.TileLayout(c.d);

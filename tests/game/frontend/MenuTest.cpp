@@ -91,8 +91,9 @@ protected:
     }
     /// What the dispatcher does for "Settings": the entry runs on the dispatcher's object.
     void settingsIn() {
-        object("UIInputHandler").getComponent<game::UIInputHandler>()->startSequence(
-            MenuManager_New::staticscript->SettingsIn(0.15f));
+        object("UIInputHandler")
+            .getComponent<game::UIInputHandler>()
+            ->startSequence(MenuManager_New::staticscript->SettingsIn(0.15f));
     }
 };
 
@@ -107,24 +108,24 @@ TEST_F(MenuTest, AFreshStartWritesEveryDefaultInOrderAndOpensTheMenu) {
     struct Key {
         const std::string& key;
         eng::PreferenceStore::Value value;
-    } keys[] = {{SV::sv_iprefLevels, 1},
-                {SV::sv_iprefMoneyEarned, 0},
-                {SV::sv_prefVehiclesBought, std::string("10000000")},
-                {SV::sv_videoCount, 2},
-                {SV::sv_videoCount2, 3},
-                {SV::sv_videoCount3, 4},
-                {SV::sv_videoCount4, 5},
-                {SV::sv_videoCount5, 7},
-                {SV::sv_videoCount6, 7},
-                {SV::sv_videoCount7, 8},
-                {SV::sv_videoCount8, 9},
-                {SV::sv_videoCount9, 10},
-                {SV::sv_helpShow, 0},
-                {SV::sv_LevelSelectionArray, std::string("1000000000")},
-                {SV::sv_LevelSelectionWatchVideoArray,
-                 std::string("3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3")},
-                {SV::sv_ipreftutorial, 0},
-                {SV::isshareFB, std::string("false")}};
+    } keys[] = {
+        {SV::sv_iprefLevels, 1},
+        {SV::sv_iprefMoneyEarned, 0},
+        {SV::sv_prefVehiclesBought, std::string("10000000")},
+        {SV::sv_videoCount, 2},
+        {SV::sv_videoCount2, 3},
+        {SV::sv_videoCount3, 4},
+        {SV::sv_videoCount4, 5},
+        {SV::sv_videoCount5, 7},
+        {SV::sv_videoCount6, 7},
+        {SV::sv_videoCount7, 8},
+        {SV::sv_videoCount8, 9},
+        {SV::sv_videoCount9, 10},
+        {SV::sv_helpShow, 0},
+        {SV::sv_LevelSelectionArray, std::string("1000000000")},
+        {SV::sv_LevelSelectionWatchVideoArray, std::string("3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3,3")},
+        {SV::sv_ipreftutorial, 0},
+        {SV::isshareFB, std::string("false")}};
     auto& p = eng::prefs();
     for (const Key& k : keys) {
         SCOPED_TRACE(k.key);
@@ -162,9 +163,8 @@ TEST_F(MenuTest, TheTitleFillsPieceAfterPieceInOneSeventyTwo) {
         float t; // seconds since the first link was called
         float a, b, c;
     } rows[] = {
-        {0.08f, 0.0f, 0.0f, 0.0f},  {0.34f, 0.48f, 0.0f, 0.0f}, {0.60f, 1.0f, 0.0f, 0.0f},
-        {0.64f, 1.0f, 0.08f, 0.0f}, {1.10f, 1.0f, 1.0f, 0.0f},  {1.20f, 1.0f, 1.0f, 0.0f},
-        {1.46f, 1.0f, 1.0f, 0.48f}, {1.72f, 1.0f, 1.0f, 1.0f},
+        {0.08f, 0.0f, 0.0f, 0.0f}, {0.34f, 0.48f, 0.0f, 0.0f}, {0.60f, 1.0f, 0.0f, 0.0f},  {0.64f, 1.0f, 0.08f, 0.0f},
+        {1.10f, 1.0f, 1.0f, 0.0f}, {1.20f, 1.0f, 1.0f, 0.0f},  {1.46f, 1.0f, 1.0f, 0.48f}, {1.72f, 1.0f, 1.0f, 1.0f},
     };
     float now = 0.0f;
     for (const Row& r : rows) {
@@ -384,7 +384,8 @@ TEST(MenuSceneTest, TheMenuSceneFileStartsItsShowAndOpensTheSettings) {
 
         eng::GameObject* dispatcher = e.find("UIInputHandler");
         ASSERT_NE(dispatcher, nullptr);
-        dispatcher->getComponent<game::UIInputHandler>()->startSequence(MenuManager_New::staticscript->SettingsIn(0.15f));
+        dispatcher->getComponent<game::UIInputHandler>()->startSequence(
+            MenuManager_New::staticscript->SettingsIn(0.15f));
         for (int i = 0; i < 40; ++i) e.frame(1.0 / 60.0);
         EXPECT_EQ(SV::enum_MenuState, e_MenuState::Settings);
         ASSERT_TRUE(MenuManager_New::staticscript->mg_settingsUI);

@@ -27,8 +27,8 @@ TEST(GameManagerRules, CountdownText) {
     struct Case {
         float seconds;
         const char* text;
-    } cases[] = {{75.0f, "1:15"}, {119.6f, "1:60"}, {5.2f, "0:05"}, {60.0f, "1:00"}, {0.4f, "0:00"}, {59.5f, "0:60"},
-                 {600.0f, "10:00"}};
+    } cases[] = {{75.0f, "1:15"}, {119.6f, "1:60"}, {5.2f, "0:05"},   {60.0f, "1:00"},
+                 {0.4f, "0:00"},  {59.5f, "0:60"},  {600.0f, "10:00"}};
     for (const Case& c : cases) EXPECT_EQ(GameManager::FormatTimer(c.seconds), c.text) << c.seconds;
 }
 
@@ -36,7 +36,8 @@ TEST(GameManagerRules, StarGrading) {
     struct Case {
         float left, initial;
         int stars;
-    } timed[] = {{30, 60, 2}, {6, 60, 1}, {40, 60, 3}, {60, 60, 3}, {37.0f, 60, 3}, {36.5f, 60, 2}, {6.6f, 60, 2}, {0.1f, 60, 1}};
+    } timed[] = {{30, 60, 2},    {6, 60, 1},     {40, 60, 3},   {60, 60, 3},
+                 {37.0f, 60, 3}, {36.5f, 60, 2}, {6.6f, 60, 2}, {0.1f, 60, 1}};
     for (const Case& c : timed) EXPECT_EQ(GameManager::StarsForTimeLeft(c.left, c.initial), c.stars) << c.left;
     struct Played {
         float seconds;
@@ -48,8 +49,8 @@ TEST(GameManagerRules, StarGrading) {
 TEST(GameManagerRules, CoinAwards) {
     struct Case {
         int level, stars, coins;
-    } cases[] = {{1, 1, 625},  {1, 2, 775},  {1, 3, 925},  {12, 1, 2000}, {12, 2, 3800}, {12, 3, 5600},
-                 {24, 1, 3500}, {24, 2, 7100}, {24, 3, 10700}, {5, 0, 0},   {5, 4, 0}};
+    } cases[] = {{1, 1, 625},   {1, 2, 775},   {1, 3, 925},    {12, 1, 2000}, {12, 2, 3800}, {12, 3, 5600},
+                 {24, 1, 3500}, {24, 2, 7100}, {24, 3, 10700}, {5, 0, 0},     {5, 4, 0}};
     for (const Case& c : cases) EXPECT_EQ(UIHandler::CoinAward(c.level, c.stars), c.coins) << c.level << "/" << c.stars;
 }
 
@@ -325,12 +326,8 @@ TEST_F(GameManagerTest, WinsReportTheirAchievementsEveryTime) {
         bool allGoldBefore;
         std::vector<const char*> lines;
     } cases[] = {
-        {3, false, {"3rd Level done"}},
-        {3, false, {"3rd Level done"}},
-        {12, false, {"12 Levels done"}},
-        {24, false, {"GameComplete"}},
-        {5, true, {"All Levels Gold Medal"}},
-        {5, false, {}},
+        {3, false, {"3rd Level done"}}, {3, false, {"3rd Level done"}},       {12, false, {"12 Levels done"}},
+        {24, false, {"GameComplete"}},  {5, true, {"All Levels Gold Medal"}}, {5, false, {}},
     };
     const char* all[] = {"3rd Level done", "12 Levels done", "GameComplete", "All Levels Gold Medal"};
     for (const Case& c : cases) {
@@ -345,9 +342,8 @@ TEST_F(GameManagerTest, WinsReportTheirAchievementsEveryTime) {
         const std::size_t from = eng::Log::lineCount();
         EXPECT_TRUE(parkOneSpot());
         for (const char* line : all) {
-            const bool expected = std::find_if(c.lines.begin(), c.lines.end(), [&](const char* l) {
-                                      return std::string(l) == line;
-                                  }) != c.lines.end();
+            const bool expected = std::find_if(c.lines.begin(), c.lines.end(),
+                                               [&](const char* l) { return std::string(l) == line; }) != c.lines.end();
             EXPECT_EQ(eng::Log::contains(line, from), expected) << line;
         }
     }

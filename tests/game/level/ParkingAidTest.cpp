@@ -24,7 +24,7 @@ using SV = game::StaticVariables;
 /// just outside the lines, its trigger inside them and one route gate behind the car. The
 /// car's ray origins sit just outside its body, as on the game's cars.
 class ParkingAidTest : public leveltest::LevelFixture {
-  protected:
+protected:
     void SetUp() override {
         LevelFixture::SetUp();
         SV::sv_ilevelSelected = 1;
@@ -77,12 +77,10 @@ class ParkingAidTest : public leveltest::LevelFixture {
         aid = &hud.addComponent<game::ParkingAid>();
         lights = &e.scene().createObject("Lights", &hud.transform());
         aid->mg_lights = lights;
-        eng::Ref<eng::Image>* slots[] = {&aid->mImg_front, &aid->mImg_back, &aid->mImg_left,
-                                         &aid->mImg_right};
+        eng::Ref<eng::Image>* slots[] = {&aid->mImg_front, &aid->mImg_back, &aid->mImg_left, &aid->mImg_right};
         for (int i = 0; i < 4; ++i) {
-            lamps[i] = &e.scene()
-                            .createObject("Lamp" + std::to_string(i), &lights->transform())
-                            .addComponent<eng::Image>();
+            lamps[i] =
+                &e.scene().createObject("Lamp" + std::to_string(i), &lights->transform()).addComponent<eng::Image>();
             *slots[i] = lamps[i];
         }
 
@@ -95,8 +93,7 @@ class ParkingAidTest : public leveltest::LevelFixture {
         SV::enum_GameState = game::e_GameState::Gameplay;
     }
 
-    void marker(const std::string& name, const std::string& tag, glm::vec3 pos, glm::vec3 size,
-                eng::GameObject& spot) {
+    void marker(const std::string& name, const std::string& tag, glm::vec3 pos, glm::vec3 size, eng::GameObject& spot) {
         eng::GameObject& m = box(name, pos, size, true, &spot.transform());
         m.setTag(tag);
         m.setLayer(kParkingZoneLayer);
@@ -113,8 +110,7 @@ class ParkingAidTest : public leveltest::LevelFixture {
         run(0.1f);
     }
     void passTheGate() {
-        for (float z : {-25.0f, -20.0f, -15.0f})
-            placeCar({0, 0, z});
+        for (float z : {-25.0f, -20.0f, -15.0f}) placeCar({0, 0, z});
         ASSERT_TRUE(game::PathIndicator::staticscript->CheckIfAllPathSCrossed());
     }
     /// A park check and its second of judgement; the side flags of an earlier check are

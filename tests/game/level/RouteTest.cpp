@@ -23,8 +23,8 @@ protected:
         r.setActive(false);
         auto& path = r.addComponent<PathIndicator>();
         for (int i = 0; i < n; ++i) {
-            eng::GameObject& g = box(std::to_string(i + 1), {0, 0, 10.0f * static_cast<float>(i + 1)}, {6, 4, 1}, true,
-                                     &r.transform());
+            eng::GameObject& g =
+                box(std::to_string(i + 1), {0, 0, 10.0f * static_cast<float>(i + 1)}, {6, 4, 1}, true, &r.transform());
             g.addComponent<eng::MeshRenderer>();
             gates.push_back(&g.addComponent<PathIndicatorTrigger>());
             path.script_pathArray.push_back(gates.back());

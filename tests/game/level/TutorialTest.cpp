@@ -32,7 +32,8 @@ protected:
         tut->mg_btnOk = ok;
         overlay = &hidden("Overlay", panel);
         tut->mg_tutorialAlpha = overlay;
-        eng::Ref<eng::Image>* slots[] = {&tut->mImg_finger1, &tut->mImg_finger2, &tut->mImg_finger3, &tut->mImg_finger4};
+        eng::Ref<eng::Image>* slots[] = {&tut->mImg_finger1, &tut->mImg_finger2, &tut->mImg_finger3,
+                                         &tut->mImg_finger4};
         for (int i = 0; i < 4; ++i) {
             eng::GameObject& f = hidden("Finger" + std::to_string(i + 1), panel);
             *slots[i] = &f.addComponent<eng::Image>();
@@ -81,7 +82,8 @@ TEST_F(TutorialTest, AFreshInstallWalksThroughSixStepsAndStartsTheLevelASecondAf
         tut->TutorialStart();
         run(0.1f);
         EXPECT_EQ(text->text, s.text);
-        for (int f = 1; f <= 4; ++f) EXPECT_EQ(fingers[f - 1]->activeSelf(), f == s.fingerShown || (f == 3 && s.thirdStillShown))
+        for (int f = 1; f <= 4; ++f)
+            EXPECT_EQ(fingers[f - 1]->activeSelf(), f == s.fingerShown || (f == 3 && s.thirdStillShown))
                 << s.text << " " << f;
         EXPECT_EQ(ok->activeSelf(), s.okShown) << s.text;
         EXPECT_EQ(SV::enum_GameState, e_GameState::Tutorial);

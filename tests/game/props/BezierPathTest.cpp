@@ -23,7 +23,7 @@ void expectNear(const glm::vec3& a, const glm::vec3& b, float tol) {
 }
 
 class BezierPathTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         eng::registerEngineTypes(eng::TypeRegistry::global());
         game::registerAll(eng::TypeRegistry::global());
@@ -106,8 +106,7 @@ TEST_F(BezierPathTest, ByDistanceEvensOutAnUnevenParameter) {
     // the first half is off, by distance it is where the length says.
     BezierPath& p = path({{{0, 0, 0}, {1, 0, 0}}, {{10, 0, 0}, {1, 0, 0}}});
     EXPECT_GT(std::abs(p.GetPositionByT(0.25f).x - 2.5f), 0.3f);
-    for (float d : {1.0f, 2.5f, 5.0f, 7.3f, 9.9f})
-        expectNear(p.GetPositionByDistance(d), {d, 0, 0}, 0.08f);
+    for (float d : {1.0f, 2.5f, 5.0f, 7.3f, 9.9f}) expectNear(p.GetPositionByDistance(d), {d, 0, 0}, 0.08f);
 }
 
 TEST_F(BezierPathTest, SetUpMeasuresAfreshAndSegmentsFollowMovedPoints) {

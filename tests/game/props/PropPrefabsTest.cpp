@@ -13,7 +13,7 @@
 namespace {
 
 class PropPrefabsTest : public leveltest::LevelFixture {
-  protected:
+protected:
     eng::GameObject& place(const std::string& prefab) {
         std::ifstream in(std::string(PARKADE_CONTENT_DIR) + "/prefabs/" + prefab + ".json");
         e.content().addPrefab(prefab, eng::Json::parse(in));
@@ -105,8 +105,8 @@ TEST_F(PropPrefabsTest, CraneSwingsAndDropsItsLoadWhenCharAnimPassesUnder) {
 } // namespace
 
 TEST_F(PropPrefabsTest, BridgeSectionCarriesACarAcrossAndComesBack) {
-    e.content().addPrefab("TestCar", eng::Json::parse(std::ifstream(std::string(PARKADE_CONTENT_DIR) +
-                                                                    "/prefabs/TestCar.json")));
+    e.content().addPrefab("TestCar",
+                          eng::Json::parse(std::ifstream(std::string(PARKADE_CONTENT_DIR) + "/prefabs/TestCar.json")));
     // Road, a gap the section floats in, road again.
     box("RoadIn", {0, -0.5f, -26}, {8, 1, 52}, false);
     box("RoadOut", {0, -0.5f, 34}, {8, 1, 52}, false);

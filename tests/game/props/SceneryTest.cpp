@@ -105,8 +105,7 @@ TEST_F(SceneryTest, SpinnersTurnPerFrameOrPerSecond) {
     auto& r = spinner.addComponent<game::RotateObject>();
     r.axis = game::RotateObject::RotationAxis::X;
     r.speed = 1.5f;
-    for (int i = 0; i < 20; ++i)
-        e.frame(1.0 / 40.0); // half a second in 20 frames
+    for (int i = 0; i < 20; ++i) e.frame(1.0 / 40.0); // half a second in 20 frames
     EXPECT_NEAR(perFrame.transform().localEulerAngles().y, 40.0f, 1e-2f);
     EXPECT_NEAR(perSecond.transform().localEulerAngles().y, 15.0f, 1e-2f);
     EXPECT_NEAR(spinner.transform().localEulerAngles().x, 30.0f, 1e-2f);
@@ -160,7 +159,7 @@ TEST_F(SceneryTest, TextureScrollFollowsGameTimeOnOneAxis) {
 }
 
 class FollowerTest : public LevelFixture {
-  protected:
+protected:
     /// A plane prop: "Plane" holding the follower "AiCar", and a path of points along +z.
     game::BezierController& plane(std::vector<float> zs, bool byDist, float speed) {
         auto& path = e.createObject("Path").addComponent<game::BezierPath>();
@@ -259,8 +258,7 @@ TEST_F(SceneryTest, EveryPropLoadsFromASceneFile) {
     EXPECT_GT(path->points[0].distance, 20.0f);
     auto* crane = e.find("Crane")->getComponent<game::CraneOperator>();
     EXPECT_EQ(crane->axis, game::CraneOperator::RevAxis::Y);
-    EXPECT_EQ(e.find("Swing")->getComponent<game::RotateObject>()->r_type,
-              game::RotateObject::Typee::Pendulum);
+    EXPECT_EQ(e.find("Swing")->getComponent<game::RotateObject>()->r_type, game::RotateObject::Typee::Pendulum);
     EXPECT_EQ(e.find("Pulse")->getComponent<game::PingPong>()->effectType, eng::Ease::InOutQuad);
     EXPECT_FLOAT_EQ(e.find("Bridge")->getComponent<game::ColidBridge>()->max_down, -1.5f);
 }

@@ -27,7 +27,7 @@ namespace {
 using leveltest::LevelFixture;
 
 class TriggerPropsTest : public LevelFixture {
-  protected:
+protected:
     /// A trigger volume at the origin carrying the prop.
     eng::GameObject& propVolume(const std::string& name) { return box(name, {0, 0, 0}, {4, 4, 4}, true); }
 
@@ -83,8 +83,7 @@ TEST_F(TriggerPropsTest, EachPropReactsToThePlayerAndIgnoresOtherColliders) {
          0.5f,
          [this] {
              auto* rb = e.find("Barrel")->getComponent<eng::Rigidbody>();
-             return !rb->isKinematic() && rb->useGravity() &&
-                    e.find("Barrel")->transform().position().y < 4.5f;
+             return !rb->isKinematic() && rb->useGravity() && e.find("Barrel")->transform().position().y < 4.5f;
          }},
         {"doors play their animators",
          [this](eng::GameObject& v) {
@@ -129,8 +128,7 @@ TEST_F(TriggerPropsTest, EachPropReactsToThePlayerAndIgnoresOtherColliders) {
          0.0f,
          [this] {
              auto& v = *e.find("Volume");
-             return v.getComponent<eng::Rigidbody>()->useGravity() &&
-                    !v.getComponent<eng::ConstantForce>()->enabled();
+             return v.getComponent<eng::Rigidbody>()->useGravity() && !v.getComponent<eng::ConstantForce>()->enabled();
          }},
     };
     for (const Case& c : cases) {
@@ -159,8 +157,7 @@ TEST_F(TriggerPropsTest, EveryTrafficContactAsksOnItsOwnOneSecondLater) {
     const std::size_t from = eng::Log::lineCount();
     auto requests = [&] {
         std::size_t n = 0, at = from, found = 0;
-        while (eng::Log::contains("pre game fail", at, &found))
-            ++n, at = found + 1;
+        while (eng::Log::contains("pre game fail", at, &found)) ++n, at = found + 1;
         return n;
     };
     enter(car); // contact 1 at about 0.1 s

@@ -109,7 +109,7 @@ TEST_F(DailyBonusTest, TheStreakMovesOnRestartsOrStaysByTheDaysSinceThePreviousS
     struct Row {
         const char* what;
         std::optional<std::string> date; // stored date; nothing: no key at all
-        int day, claimed;                 // stored streak day and claimed flag
+        int day, claimed;                // stored streak day and claimed flag
         const char* today;
         int dayAfter, claimedAfter;
         bool available;
@@ -162,8 +162,8 @@ TEST_F(DailyBonusTest, ThePanelLightsTheStreakDayAndNamesItsAmount) {
         int day;
         const char* lit;
         int amount;
-    } rows[] = {{1, "10000", 500}, {2, "01000", 1000}, {3, "00100", 2000}, {4, "00010", 3000},
-                {5, "00001", 5000}, {9, "00001", 5000}, {0, "10000", 500}, {-3, "10000", 500}};
+    } rows[] = {{1, "10000", 500},  {2, "01000", 1000}, {3, "00100", 2000}, {4, "00010", 3000},
+                {5, "00001", 5000}, {9, "00001", 5000}, {0, "10000", 500},  {-3, "10000", 500}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.day);
         eng::prefs().setInt(DailyBonusScript::_dailyBonusDaysCount, r.day);

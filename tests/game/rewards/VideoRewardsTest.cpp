@@ -61,41 +61,42 @@ json levelScreen() {
     json tiles = json::array(), paths = json::array(), buttons = json::array();
     for (int n = 1; n <= 3; ++n) {
         const std::string tile = "Carousel/Level_" + std::to_string(n);
-        tiles.push_back(
-            {{"name", "Level_" + std::to_string(n)},
-             {"components",
-              {{{"type", "SpriteRenderer"}},
-               {{"type", "BoxCollider"}, {"size", {1, 1, 0.02}}},
-               {{"type", "SelectedLevel"}, {"VideoButton", tile + "/Video"}}}},
-             {"children",
-              {{{"name", "Video"},
-                {"components",
-                 {{{"type", "BoxCollider"}, {"size", {0.9, 0.3, 0.02}}},
-                  {{"type", "WatchVideoLS"},
-                   {"Index", n - 1},
-                   {"VideoText", tile + "/Video/Caption"},
-                   {"selectedLevelRef", tile}}}},
-                {"children", {{{"name", "Caption"}, {"components", {{{"type", "TextMesh"}}}}}}}}}}});
+        tiles.push_back({{"name", "Level_" + std::to_string(n)},
+                         {"components",
+                          {{{"type", "SpriteRenderer"}},
+                           {{"type", "BoxCollider"}, {"size", {1, 1, 0.02}}},
+                           {{"type", "SelectedLevel"}, {"VideoButton", tile + "/Video"}}}},
+                         {"children",
+                          {{{"name", "Video"},
+                            {"components",
+                             {{{"type", "BoxCollider"}, {"size", {0.9, 0.3, 0.02}}},
+                              {{"type", "WatchVideoLS"},
+                               {"Index", n - 1},
+                               {"VideoText", tile + "/Video/Caption"},
+                               {"selectedLevelRef", tile}}}},
+                            {"children", {{{"name", "Caption"}, {"components", {{{"type", "TextMesh"}}}}}}}}}}});
         paths.push_back(tile);
         buttons.push_back(tile + "/Video");
     }
-    return {{"name", "LevelSelection"},
-            {"objects",
-             {{{"name", "Carousel"},
-               {"components",
-                {{{"type", "SwipeCarousel"}},
-                 {{"type", "LevelCarousel"}, {"obj", paths}, {"minXPos", 1}, {"maxXPos", 5}, {"mf_videoRevealSteps", 3}}}},
-               {"children", tiles}},
-              {{"name", "UI"},
-               {"components", {{{"type", "Canvas"}}}},
-               {"children",
-                {{{"name", "Message"},
-                  {"components", {{{"type", "RectTransform"}}}},
-                  {"children", {{{"name", "Text"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}}}}}}}},
-              {{"name", "Screen"},
-               {"components",
-                {{{"type", "LevelSelectionManager"}, {"mg_message", "UI/Message"}, {"mtext_message", "UI/Message/Text"}}}}},
-              {{"name", "Videos"}, {"components", {{{"type", "WatchVideoLSHandlerNew"}, {"WatchVideoButtons", buttons}}}}}}}};
+    return {
+        {"name", "LevelSelection"},
+        {"objects",
+         {{{"name", "Carousel"},
+           {"components",
+            {{{"type", "SwipeCarousel"}},
+             {{"type", "LevelCarousel"}, {"obj", paths}, {"minXPos", 1}, {"maxXPos", 5}, {"mf_videoRevealSteps", 3}}}},
+           {"children", tiles}},
+          {{"name", "UI"},
+           {"components", {{{"type", "Canvas"}}}},
+           {"children",
+            {{{"name", "Message"},
+              {"components", {{{"type", "RectTransform"}}}},
+              {"children", {{{"name", "Text"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}}}}}}}},
+          {{"name", "Screen"},
+           {"components",
+            {{{"type", "LevelSelectionManager"}, {"mg_message", "UI/Message"}, {"mtext_message", "UI/Message/Text"}}}}},
+          {{"name", "Videos"},
+           {"components", {{{"type", "WatchVideoLSHandlerNew"}, {"WatchVideoButtons", buttons}}}}}}}};
 }
 
 class VideoRewardsTest : public showroomtest::ShowroomFixture {
@@ -132,7 +133,8 @@ protected:
     }
     void tap(Flow f) {
         if (f == Flow::Coins) ui->videocoins();
-        else if (f == Flow::Car) obj("VideoUnlocks/watchvideotounlock1").getComponent<game::VehicleVideoButton>()->onTap();
+        else if (f == Flow::Car)
+            obj("VideoUnlocks/watchvideotounlock1").getComponent<game::VehicleVideoButton>()->onTap();
         else obj("Carousel/Level_2/Video").getComponent<WatchVideoLS>()->onTap();
     }
     /// What the flow has paid so far, as a short text.

@@ -51,8 +51,7 @@ bool drawn(const eng::GameObject& g) {
     if (!g.activeInHierarchy()) return false;
     const auto* rect = g.getComponent<eng::RectTransform>();
     if (!rect || !rect->laidOut()) return false;
-    if (const auto* image = g.getComponent<eng::Image>();
-        image && image->enabled() && image->drawColor().a > 0.01f)
+    if (const auto* image = g.getComponent<eng::Image>(); image && image->enabled() && image->drawColor().a > 0.01f)
         return true;
     const auto* text = g.getComponent<eng::Text>();
     return text && text->enabled() && !text->text.empty();
@@ -79,16 +78,14 @@ TEST_P(HudLayoutTest, WhileDrivingTheMiddleOfTheViewStaysFreeAndEverythingIsOnSc
         SV::sv_iselectedCar = 1;
         SV::sv_iThemeNumber = 1;
         ASSERT_TRUE(e.loadScene("Game_Theme_1"));
-        for (int i = 0; i < 60 * 4; ++i)
-            e.frame(1.0 / 60.0);
+        for (int i = 0; i < 60 * 4; ++i) e.frame(1.0 / 60.0);
         ASSERT_EQ(SV::enum_GameState, game::e_GameState::Gameplay);
         // What shows only now and then must keep clear too.
         e.scene().find("HUD/CheckPoint", true)->setActive(true);
         eng::GameObject* warning = e.scene().find("HUD/ParkBetter");
         ASSERT_NE(warning, nullptr);
         warning->transform().setLocalScale(glm::vec3(1.0f));
-        e.scene().find("HUD/ParkBetter/Warning")->getComponent<eng::Text>()->text =
-            "Park better\nRear over the line";
+        e.scene().find("HUD/ParkBetter/Warning")->getComponent<eng::Text>()->text = "Park better\nRear over the line";
         e.frame(1.0 / 60.0);
 
         // Where the car stands and the bay comes into view.
@@ -112,14 +109,12 @@ TEST_P(HudLayoutTest, WhileDrivingTheMiddleOfTheViewStaysFreeAndEverythingIsOnSc
 
         const eng::Camera* cam = eng::Camera::main();
         ASSERT_NE(cam, nullptr);
-        EXPECT_NEAR(acrossDegrees(cam->fieldOfView, screen.x / screen.y), acrossDegrees(60.0f, 16.0f / 9.0f),
-                    0.5f);
+        EXPECT_NEAR(acrossDegrees(cam->fieldOfView, screen.x / screen.y), acrossDegrees(60.0f, 16.0f / 9.0f), 0.5f);
     }
     SV::reset();
     std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,
-                         ::testing::Values(glm::vec2(1280, 720), glm::vec2(720, 1280)));
+INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest, ::testing::Values(glm::vec2(1280, 720), glm::vec2(720, 1280)));
 
 } // namespace

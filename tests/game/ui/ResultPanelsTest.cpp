@@ -21,7 +21,7 @@ using game::UIHandler;
 using SV = game::StaticVariables;
 
 class ResultPanelsTest : public leveltest::LevelFixture {
-  protected:
+protected:
     void SetUp() override {
         LevelFixture::SetUp();
         SV::sv_ilevelSelected = 1;
@@ -272,17 +272,12 @@ TEST_F(ResultPanelsTest, ThePauseStateFollowsTheMotionsInAndOut) {
 
 TEST_F(ResultPanelsTest, PanelsWithNothingSetUpStillHandOverTheirStateAndSayWhatIsMissing) {
     // Every reference of every panel left empty.
-    for (auto* ref : {&win->script_Panel, &win->script_home, &win->script_next, &win->script_retry})
-        ref->reset();
-    for (auto* ref : {&win->mg_fbLike, &win->mg_fbShare, &win->mg_bronze, &win->mg_silver, &win->mg_gold})
-        ref->reset();
-    for (auto* ref : {&loss->script_Panel, &loss->script_home, &loss->script_more, &loss->script_retry})
-        ref->reset();
+    for (auto* ref : {&win->script_Panel, &win->script_home, &win->script_next, &win->script_retry}) ref->reset();
+    for (auto* ref : {&win->mg_fbLike, &win->mg_fbShare, &win->mg_bronze, &win->mg_silver, &win->mg_gold}) ref->reset();
+    for (auto* ref : {&loss->script_Panel, &loss->script_home, &loss->script_more, &loss->script_retry}) ref->reset();
     loss->mg_fail.reset();
-    for (auto* ref : {&pause->script_Panel, &pause->script_home, &pause->script_more})
-        ref->reset();
-    for (auto* ref : {&pause->mg_resume, &pause->mg_retry, &pause->mg_sound})
-        ref->reset();
+    for (auto* ref : {&pause->script_Panel, &pause->script_home, &pause->script_more}) ref->reset();
+    for (auto* ref : {&pause->mg_resume, &pause->mg_retry, &pause->mg_sound}) ref->reset();
 
     const std::size_t from = eng::Log::lineCount();
     ui->LevelCompleteUI(3);

@@ -18,7 +18,7 @@ TEST_F(CameraHandlerTest, EachCarFillsTheStatBarsWithItsOwnValues) {
     struct Row {
         int car;
         float speed, brake, handling;
-    } rows[] = {{1, 0.1f, 0.125f, 0.25f},      {2, 0.125f, 0.16875f, 0.2175f}, {3, 0.225f, 0.29375f, 0.3675f},
+    } rows[] = {{1, 0.1f, 0.125f, 0.25f},       {2, 0.125f, 0.16875f, 0.2175f}, {3, 0.225f, 0.29375f, 0.3675f},
                 {4, 0.325f, 0.41875f, 0.5175f}, {5, 0.425f, 0.54375f, 0.6675f}, {6, 0.525f, 0.66875f, 0.8175f},
                 {7, 0.625f, 0.79375f, 0.9675f}, {8, 0.725f, 0.91875f, 1.1175f}};
     load();
@@ -126,7 +126,7 @@ TEST_F(CameraHandlerTest, AStepStartedBeforeTheLastArrivalShowsOnlyTheCarItEndsA
     cam->NextCar();
     run(0.3f);
     cam->NextCar(); // a direct call mid-glide (the dispatcher would refuse it)
-    run(1.3f);    // arrived, and the price counted up
+    run(1.3f);      // arrived, and the price counted up
     EXPECT_EQ(cam->CarSelected(), 3);
     EXPECT_TRUE(cameraAt(glm::vec3(30.0f, 2.0f, -7.0f)));
     EXPECT_EQ(text("UI/Name"), "CAR 3 / 8");

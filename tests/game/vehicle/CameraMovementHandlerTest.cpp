@@ -1,5 +1,6 @@
 // The free orbit: the band a finger must start in, turning the other way with a held rate,
 // the pinch on the main camera's field of view, widgets and the static mode.
+#include "game/vehicle/CameraMovementHandler.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Engine.hpp"
@@ -10,7 +11,6 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiModule.hpp"
 #include "game/Register.hpp"
-#include "game/vehicle/CameraMovementHandler.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,8 @@ TEST_F(FreeOrbitTest, OneFingerInTheMiddleBandTurnsItTheOtherWayAndKeepsTurningW
     struct Case {
         const char* what;
         glm::vec2 down;
-    } ignored[] = {{"the top sixth", {640, 100}}, {"the bottom sixth", {640, 650}}, {"a button in the band", {50, 360}}};
+    } ignored[] = {
+        {"the top sixth", {640, 100}}, {"the bottom sixth", {640, 650}}, {"a button in the band", {50, 360}}};
     for (const Case& c : ignored) {
         SCOPED_TRACE(c.what);
         in.queueTouchDown(1, c.down);
@@ -100,9 +101,9 @@ TEST_F(FreeOrbitTest, OneFingerInTheMiddleBandTurnsItTheOtherWayAndKeepsTurningW
     frame();
     EXPECT_FLOAT_EQ(orbit->xOffset, -4.0f);
     EXPECT_FLOAT_EQ(orbit->yOffset, -2.0f);
-    EXPECT_NEAR(yaw(), -4.0f, 1e-3f);  // dragging right turns the yaw down
+    EXPECT_NEAR(yaw(), -4.0f, 1e-3f);   // dragging right turns the yaw down
     EXPECT_NEAR(pitch(), 32.0f, 1e-3f); // and up raises the pitch
-    frames(3); // held still: the rate holds
+    frames(3);                          // held still: the rate holds
     EXPECT_NEAR(yaw(), -16.0f, 1e-2f);
     in.queueTouchUp(1, {680, 340});
     frame();

@@ -1,6 +1,7 @@
 // The gameplay orbit: which finger turns the view, the automatic orbit after a result,
 // the layers' draw distances, and bad input (unknown fingers, limits upside down, a pivot
 // without a camera).
+#include "game/vehicle/CameraTouchMovementControl.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Engine.hpp"
@@ -16,7 +17,6 @@
 #include "engine/vehicle/ChaseCameraAutoFollow.hpp"
 #include "game/Register.hpp"
 #include "game/core/StaticVariables.hpp"
-#include "game/vehicle/CameraTouchMovementControl.hpp"
 #include "game/vehicle/TouchRegion.hpp"
 
 #include <gtest/gtest.h>

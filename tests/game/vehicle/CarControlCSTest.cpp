@@ -1,5 +1,6 @@
 // The simple car controller: its speed caps, the engine pitch by gear speeds, the readout,
 // and the two ways of driving it (keyboard axes, on-screen pedals).
+#include "game/vehicle/CarControlCS.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -14,7 +15,6 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiModule.hpp"
 #include "game/Register.hpp"
-#include "game/vehicle/CarControlCS.hpp"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,8 @@ protected:
         cs = &car->addComponent<CarControlCS>();
         cs->mobileInput = mobile;
         cs->GearRatio = {20, 40, 60};
-        const glm::vec3 at[] = {{-0.8f, 0.55f, 1.35f}, {0.8f, 0.55f, 1.35f}, {-0.8f, 0.55f, -1.35f}, {0.8f, 0.55f, -1.35f}};
+        const glm::vec3 at[] = {
+            {-0.8f, 0.55f, 1.35f}, {0.8f, 0.55f, 1.35f}, {-0.8f, 0.55f, -1.35f}, {0.8f, 0.55f, -1.35f}};
         for (std::size_t i = 0; i < 4; ++i) {
             eng::GameObject& w = e.scene().createObject("Wheel", &car->transform());
             w.transform().setLocalPosition(at[i]);
@@ -138,9 +139,9 @@ TEST_F(CarControlCSTest, TheEnginePitchAndGearFollowTheHighestGearSpeedPassed) {
         float pitch;
         int gear;
     } cases[] = {
-        {30.0f, 2.3f, 0}, // past 20: (30 - 0) / 20 + 0.8
-        {10.0f, 2.3f, 0}, // below the first gear speed: both as they were
-        {50.0f, 2.3f, 1}, // past 40: (50 - 20) / (40 - 20) + 0.8
+        {30.0f, 2.3f, 0},  // past 20: (30 - 0) / 20 + 0.8
+        {10.0f, 2.3f, 0},  // below the first gear speed: both as they were
+        {50.0f, 2.3f, 1},  // past 40: (50 - 20) / (40 - 20) + 0.8
         {65.0f, 2.05f, 2}, // past 60: (65 - 40) / (60 - 40) + 0.8
     };
     for (const Case& c : cases) {
@@ -171,7 +172,8 @@ TEST_F(CarControlCSTest, TheReadoutShowsWholeMilesPerHourAndTheGear) {
     int boxes = 0;
     for (const auto& cmd : eng::gui::pending()) {
         if (cmd.kind == eng::gui::Command::Kind::Label) labels.push_back(cmd.text);
-        else if (cmd.x == 10.0f && cmd.width == 70.0f && cmd.height == 30.0f && (cmd.y == 10.0f || cmd.y == 70.0f)) ++boxes;
+        else if (cmd.x == 10.0f && cmd.width == 70.0f && cmd.height == 30.0f && (cmd.y == 10.0f || cmd.y == 70.0f))
+            ++boxes;
     }
     EXPECT_EQ(boxes, 2);
     EXPECT_EQ(labels, (std::vector<std::string>{"MPH: 30", "Gear: 0"}));

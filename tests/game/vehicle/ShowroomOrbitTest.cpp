@@ -36,8 +36,7 @@ protected:
         lend = pivot.getComponent<game::ShowroomOrbit>();
     }
     static bool samePose(const eng::Transform& a, const eng::Transform& b) {
-        return glm::distance(a.position(), b.position()) < 1e-3f &&
-               glm::dot(a.forward(), b.forward()) > 0.99999f;
+        return glm::distance(a.position(), b.position()) < 1e-3f && glm::dot(a.forward(), b.forward()) > 0.99999f;
     }
 
     eng::Camera* showroomCam = nullptr;

@@ -1,3 +1,4 @@
+#include "game/vehicle/TouchRegion.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
@@ -6,7 +7,6 @@
 #include "engine/ui/TouchArea.hpp"
 #include "engine/ui/UiModule.hpp"
 #include "game/Register.hpp"
-#include "game/vehicle/TouchRegion.hpp"
 
 #include <gtest/gtest.h>
 
