@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libbullet-dev nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core
   zlib1g-dev libspdlog-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev glslang-tools
+  libgtest-dev libgmock-dev libbenchmark-dev glslang-tools clang-format
   xvfb xauth
 )
 
