@@ -23,8 +23,7 @@ void registerPhysicsTypes(TypeRegistry& types) {
     types.add<WheelCollider>("WheelCollider");
 }
 
-void installPhysics(Engine& engine, const EngineSetup& setup) {
-    (void)setup;
+void installPhysics(Engine& engine, const EngineSetup&) {
     if (!engine.module<PhysicsWorld>()) engine.addModule<PhysicsWorld>();
 }
 

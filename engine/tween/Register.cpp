@@ -15,8 +15,7 @@ void registerTweenTypes(TypeRegistry& types) {
     if (!types.find<Animator>()) types.add<Animator>("Animator");
 }
 
-void installTween(Engine& engine, const EngineSetup& setup) {
-    (void)setup;
+void installTween(Engine& engine, const EngineSetup&) {
     if (!engine.module<Tweens>()) engine.addModule<Tweens>();
 }
 

@@ -50,8 +50,7 @@ void registerUiTypes(TypeRegistry& types) {
     types.add<DrivingControls>("DrivingControls");
 }
 
-void installUi(Engine& engine, const EngineSetup& setup) {
-    (void)setup;
+void installUi(Engine& engine, const EngineSetup&) {
     if (engine.module<UiModule>()) return;
     auto& ui = engine.addModule<UiModule>();
     ui.setWorldPicker(&WorldTaps::pick);
