@@ -2,9 +2,9 @@
 
 #include "engine/physics/WheelCollider.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/runtime/Module.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/ToggleGroup.hpp"
 #include "engine/vehicle/AiDriver.hpp"

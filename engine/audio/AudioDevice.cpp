@@ -1,7 +1,7 @@
 #include "engine/audio/AudioDevice.hpp"
 
 #include "engine/audio/Mixer.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <SDL2/SDL.h>
 

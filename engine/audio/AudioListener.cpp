@@ -1,6 +1,6 @@
 #include "engine/audio/AudioListener.hpp"
 
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <algorithm>
 #include <cmath>

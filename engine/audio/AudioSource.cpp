@@ -3,8 +3,8 @@
 #include "engine/audio/AudioModule.hpp"
 #include "engine/audio/ClipLibrary.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #include "engine/audio/ClipLibrary.hpp"
 
 #include "engine/audio/ClipSynth.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <chrono>
 

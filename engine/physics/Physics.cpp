@@ -3,7 +3,7 @@
 #include "engine/io/Content.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 namespace eng {
 

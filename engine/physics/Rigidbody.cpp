@@ -2,7 +2,7 @@
 
 #include "engine/physics/PhysicsInternal.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 namespace eng {
 

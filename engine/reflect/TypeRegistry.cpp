@@ -1,6 +1,6 @@
 #include "engine/reflect/TypeRegistry.hpp"
 
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <cmath>
 

@@ -2,10 +2,10 @@
 
 #include "engine/reflect/Event.hpp"
 #include "engine/reflect/Value.hpp"
-#include "engine/runtime/Sequence.hpp"
 #include "engine/scene/Color.hpp"
 #include "engine/scene/Component.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Sequence.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "engine/render/ParallelFor.hpp"
 #include "engine/render/RenderAssets.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC

@@ -19,7 +19,7 @@
 #include "engine/render/RenderAssets.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <SDL2/SDL.h>
 

@@ -1,7 +1,7 @@
 #include "engine/render/Material.hpp"
 
 #include "engine/reflect/TypeRegistry.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <set>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/RenderLists.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 
 #include <glm/geometric.hpp>
 

@@ -6,7 +6,7 @@
 
 #include "engine/render/ParallelFor.hpp"
 #include "engine/render/RenderAssets.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>

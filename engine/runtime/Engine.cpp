@@ -3,7 +3,7 @@
 #include "engine/io/Content.hpp"
 #include "engine/io/SceneBuilder.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <algorithm>
 #include <cassert>

@@ -1,9 +1,9 @@
 #include "engine/runtime/Scheduler.hpp"
 
 #include "engine/reflect/TypeRegistry.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/Component.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 
 #include <algorithm>
 #include <cassert>

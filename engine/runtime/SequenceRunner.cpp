@@ -1,9 +1,9 @@
 #include "engine/runtime/SequenceRunner.hpp"
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/Component.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 
 #include <algorithm>
 #include <exception>

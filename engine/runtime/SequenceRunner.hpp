@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/runtime/Sequence.hpp"
 #include "engine/scene/Object.hpp"
+#include "engine/support/Sequence.hpp"
 
 #include <memory>
 #include <vector>

@@ -2,9 +2,9 @@
 
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/support/Log.hpp"
 
 namespace eng {
 

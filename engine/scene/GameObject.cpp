@@ -2,8 +2,8 @@
 
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/support/Log.hpp"
 
 #include <algorithm>
 

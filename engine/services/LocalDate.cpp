@@ -1,6 +1,6 @@
 #include "engine/services/LocalDate.hpp"
 
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <chrono>
 #include <ctime>

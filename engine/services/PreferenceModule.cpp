@@ -1,8 +1,8 @@
 #include "engine/services/PreferenceModule.hpp"
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/services/ServiceAccess.hpp"
+#include "engine/support/Log.hpp"
 
 namespace eng {
 

@@ -5,7 +5,7 @@
 // damaged file is never taken for a good one; the backup is used instead.
 #include "engine/services/PreferenceStore.hpp"
 
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <zlib.h>
 

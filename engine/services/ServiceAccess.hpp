@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 namespace eng {
 

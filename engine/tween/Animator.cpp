@@ -6,9 +6,9 @@
 #include "engine/tween/Animator.hpp"
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Transform.hpp"
+#include "engine/support/Log.hpp"
 
 #include <glm/common.hpp>
 

@@ -8,9 +8,9 @@
 
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Transform.hpp"
+#include "engine/support/Log.hpp"
 
 #include <algorithm>
 #include <cmath>

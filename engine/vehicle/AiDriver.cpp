@@ -18,9 +18,9 @@
 
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Transform.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/vehicle/WaypointCircuit.hpp"
 
 #include <glm/geometric.hpp>

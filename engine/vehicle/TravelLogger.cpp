@@ -1,7 +1,7 @@
 #include "engine/vehicle/TravelLogger.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 
 #include <glm/geometric.hpp>
 

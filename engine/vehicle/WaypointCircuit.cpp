@@ -9,9 +9,9 @@
 
 #include "engine/vehicle/WaypointCircuit.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Transform.hpp"
+#include "engine/support/Log.hpp"
 
 #include <glm/geometric.hpp>
 

@@ -1,7 +1,7 @@
 #include "game/audio/AudioManager.hpp"
 
 #include "engine/audio/AudioListener.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/core/StaticVariables.hpp"

@@ -1,7 +1,7 @@
 #include "game/core/SavedProgress.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "game/core/StaticVariables.hpp"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "game/core/UIInputHandler.hpp"
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/SwipeCarousel.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "game/core/StaticVariables.hpp"

@@ -1,7 +1,7 @@
 #include "game/frontend/BackButtonScript.hpp"
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include "game/frontend/CarSelectionUIHandler.hpp"
 
 #include "engine/render/TextMesh.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/audio/SoundManager.hpp"

@@ -1,8 +1,8 @@
 #include "game/frontend/FBShare.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/services/AddressOpener.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/frontend/CarSelectionUIHandler.hpp"
 

@@ -1,8 +1,8 @@
 #include "game/frontend/LevelSelectionManager.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/CanvasGroup.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/reflect/TypeRegistry.hpp"
-#include "engine/runtime/Sequence.hpp"
 #include "engine/scene/Component.hpp"
+#include "engine/support/Sequence.hpp"
 
 #include <glm/vec3.hpp>
 

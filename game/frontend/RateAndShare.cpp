@@ -1,6 +1,6 @@
 #include "game/frontend/RateAndShare.hpp"
 
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/level/LevelManager.hpp"
 
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
 

@@ -1,7 +1,7 @@
 #include "game/level/PathIndicator.hpp"
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 #include "game/level/PathIndicatorTrigger.hpp"
 
 #include <charconv>

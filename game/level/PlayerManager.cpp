@@ -8,7 +8,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/vehicle/VehicleController.hpp"
 #include "game/level/CollisionTriggerHandler.hpp"
 #include "game/level/GameManager.hpp"

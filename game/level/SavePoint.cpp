@@ -1,7 +1,7 @@
 #include "game/level/SavePoint.hpp"
 
 #include "engine/physics/Collider.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/SavePointHandler.hpp"

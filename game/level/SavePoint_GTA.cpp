@@ -1,7 +1,7 @@
 #include "game/level/SavePoint_GTA.hpp"
 
 #include "engine/physics/Collider.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 namespace game {
 

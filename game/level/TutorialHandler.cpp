@@ -1,8 +1,8 @@
 #include "game/level/TutorialHandler.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"

@@ -2,7 +2,7 @@
 
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/props/BezierController.hpp"
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/Transform.hpp"
+#include "engine/support/Log.hpp"
 #include "game/props/BezierPath.hpp"
 
 namespace game {

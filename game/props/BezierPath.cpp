@@ -4,8 +4,8 @@
 
 #include "game/props/BezierPath.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 
 #include <glm/geometric.hpp>
 

@@ -3,8 +3,8 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/ConstantForce.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/Transform.hpp"
+#include "engine/support/Log.hpp"
 #include "game/core/StaticVariables.hpp"
 
 namespace game {

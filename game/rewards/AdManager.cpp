@@ -1,12 +1,12 @@
 #include "game/rewards/AdManager.hpp"
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/services/AdService.hpp"
 #include "engine/services/AddressOpener.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "game/rewards/AdServiceBridge.hpp"
 
 #include <climits>

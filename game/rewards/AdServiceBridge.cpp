@@ -2,8 +2,8 @@
 
 #include "engine/input/Input.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/services/AdService.hpp"
+#include "engine/support/Log.hpp"
 #include "game/rewards/AdManager.hpp"
 
 namespace game {

@@ -4,10 +4,10 @@
 // from the previous start of the menu, not from the previous claim.
 #include "game/rewards/DailyBonusScript.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/services/LocalDate.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/rewards/DailyBonusUIHandler.hpp"
 

@@ -1,9 +1,9 @@
 #include "game/rewards/DailyBonusUIHandler.hpp"
 
 #include "engine/audio/AudioSource.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"

@@ -1,6 +1,6 @@
 #include "game/rewards/VehicleVideoButton.hpp"
 
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 #include "game/rewards/VehicleVideoManager.hpp"
 
 namespace game {

@@ -5,9 +5,9 @@
 #include "game/rewards/VehicleVideoManager.hpp"
 
 #include "engine/render/TextMesh.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/frontend/CarSelectionUIHandler.hpp"
 #include "game/rewards/AdManager.hpp"

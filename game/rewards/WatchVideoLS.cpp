@@ -6,9 +6,9 @@
 #include "game/rewards/WatchVideoLS.hpp"
 
 #include "engine/render/TextMesh.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/core/SavedProgress.hpp"
 #include "game/core/StaticVariables.hpp"

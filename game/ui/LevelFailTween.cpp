@@ -3,8 +3,8 @@
 // the failure badge pops from 1.15 s and the menu state becomes LevelFail at 2.15 s.
 #include "game/ui/LevelFailTween.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"

@@ -4,8 +4,8 @@
 // medals follow from 1.65 s, 1.8 s and 1.95 s, one per star.
 #include "game/ui/LevelWinTween.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/ui/PanelMotions.hpp"

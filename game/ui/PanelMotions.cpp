@@ -1,8 +1,8 @@
 #include "game/ui/PanelMotions.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/Component.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/ui/SlideUI.hpp"
 

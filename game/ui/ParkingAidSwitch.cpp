@@ -1,6 +1,6 @@
 #include "game/ui/ParkingAidSwitch.hpp"
 
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/ui/ParkingAid.hpp"

@@ -5,8 +5,8 @@
 // and the tweens carry on without it.
 #include "game/ui/PausePanelTween.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/ui/PanelMotions.hpp"

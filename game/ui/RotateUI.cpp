@@ -1,7 +1,7 @@
 #include "game/ui/RotateUI.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/RectTransform.hpp"
 
 #include <glm/vec3.hpp>

@@ -1,7 +1,7 @@
 #include "game/ui/UIHandler.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"

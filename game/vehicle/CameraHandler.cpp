@@ -4,7 +4,7 @@
 #include "game/vehicle/CameraHandler.hpp"
 
 #include "engine/render/Camera.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/frontend/CarSelectionUIHandler.hpp"
 

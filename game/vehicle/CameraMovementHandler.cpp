@@ -6,8 +6,8 @@
 #include "engine/input/Input.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/UiModule.hpp"
 #include "game/vehicle/OrbitStep.hpp"
 

@@ -9,7 +9,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/UiModule.hpp"
 #include "engine/vehicle/ChaseCamera.hpp"
 #include "engine/vehicle/ChaseCameraAutoFollow.hpp"

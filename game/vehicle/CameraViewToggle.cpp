@@ -2,9 +2,9 @@
 
 #include "engine/input/Input.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/Selectable.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/vehicle/ChaseCamera.hpp"

@@ -9,8 +9,8 @@
 #include "engine/physics/WheelCollider.hpp"
 #include "engine/render/Gui.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/HoldButton.hpp"
 #include "engine/ui/Image.hpp"
 

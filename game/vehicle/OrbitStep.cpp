@@ -1,7 +1,7 @@
 #include "game/vehicle/OrbitStep.hpp"
 
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/Transform.hpp"
+#include "engine/support/Log.hpp"
 
 #include <algorithm>
 #include <cmath>

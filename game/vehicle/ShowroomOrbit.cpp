@@ -7,8 +7,8 @@
 
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/vehicle/CameraHandler.hpp"

@@ -4,7 +4,7 @@
 #include "engine/io/Content.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <string>
 #include <vector>

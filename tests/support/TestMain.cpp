@@ -1,4 +1,4 @@
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/audio/AudioModule.hpp"
 #include "engine/audio/Mixer.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "engine/render/Mesh.hpp"
 #include "engine/render/SpriteAtlas.hpp"
 #include "engine/render/Textures.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <gtest/gtest.h>
 

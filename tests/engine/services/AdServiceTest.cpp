@@ -1,7 +1,7 @@
 #include "engine/services/AdService.hpp"
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <gtest/gtest.h>
 

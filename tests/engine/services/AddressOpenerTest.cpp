@@ -1,6 +1,6 @@
 #include "engine/services/AddressOpener.hpp"
 
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include "TempDir.hpp"
 

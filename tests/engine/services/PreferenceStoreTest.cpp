@@ -3,7 +3,7 @@
 
 #include "TempDir.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <gtest/gtest.h>
 

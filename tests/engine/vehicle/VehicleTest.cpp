@@ -7,7 +7,7 @@
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/vehicle/ChaseCamera.hpp"
 #include "engine/vehicle/ChaseCameraAutoFollow.hpp"
 #include "engine/vehicle/VehicleController.hpp"

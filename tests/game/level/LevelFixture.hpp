@@ -9,8 +9,8 @@
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
-#include "engine/runtime/Log.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/support/Log.hpp"
 #include "game/Register.hpp"
 #include "game/core/StaticVariables.hpp"
 

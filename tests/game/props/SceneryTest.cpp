@@ -1,7 +1,7 @@
 #include "../level/LevelFixture.hpp"
 
 #include "engine/render/MeshRenderer.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 #include "game/props/BezierController.hpp"
 #include "game/props/BezierPath.hpp"
 #include "game/props/ColidBridge.hpp"

@@ -4,7 +4,7 @@
 #include "../level/LevelFixture.hpp"
 
 #include "engine/physics/ConstantForce.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/tween/Animator.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"

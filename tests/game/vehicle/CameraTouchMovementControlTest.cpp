@@ -6,7 +6,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/HoldButton.hpp"
 #include "engine/ui/Image.hpp"

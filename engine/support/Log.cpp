@@ -1,4 +1,4 @@
-#include "engine/runtime/Log.hpp"
+#include "engine/support/Log.hpp"
 
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
