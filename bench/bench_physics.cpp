@@ -16,15 +16,15 @@ namespace {
 using namespace eng;
 
 void buildYard(Engine& e) {
-    test::TrailerYardSpec spec;
-    spec.boxes = 50; // five layers of ten, stacked
-    spec.columns = 10;
-    spec.firstBox = {-8.0f, 0.5f, 25.0f};
-    spec.columnStep = {1.6f, 0, 0};
-    spec.rowStep = {0, 1.05f, 0};
-    spec.boxMass = 15;
-    spec.gates = 20;
-    test::buildTrailerYard(e, spec).setThrottleInput(0.5f);
+    test::TrailerYardLayout layout;
+    layout.boxes = 50; // five layers of ten, stacked
+    layout.columns = 10;
+    layout.firstBox = {-8.0f, 0.5f, 25.0f};
+    layout.columnStep = {1.6f, 0, 0};
+    layout.rowStep = {0, 1.05f, 0};
+    layout.boxMass = 15;
+    layout.gates = 20;
+    test::buildTrailerYard(e, layout).setThrottleInput(0.5f);
 }
 
 void BM_PhysicsStep(benchmark::State& state) {

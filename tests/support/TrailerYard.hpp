@@ -18,7 +18,7 @@
 
 namespace test {
 
-struct TrailerYardSpec {
+struct TrailerYardLayout {
     /// Boxes in rows of `columns`: box i at firstBox + (i % columns) * columnStep +
     /// (i / columns) * rowStep.
     int boxes = 0;
@@ -33,7 +33,7 @@ struct TrailerYardSpec {
 
 /// Builds the yard in a fresh scene of `e`, an engine with its types registered and physics
 /// installed, and returns the car (the keyboard does not drive it).
-inline eng::VehicleController& buildTrailerYard(eng::Engine& e, const TrailerYardSpec& spec) {
+inline eng::VehicleController& buildTrailerYard(eng::Engine& e, const TrailerYardLayout& layout) {
     using namespace eng;
     std::ifstream in(std::string(PARKADE_CONTENT_DIR) + "/prefabs/TestCar.json");
     e.content().addPrefab("TestCar", nlohmann::json::parse(in));
@@ -54,15 +54,15 @@ inline eng::VehicleController& buildTrailerYard(eng::Engine& e, const TrailerYar
     joint.setAnchor({0, -0.2f, 1.9f});
     joint.setAngularXMotion(JointMotion::Limited);
     joint.setAngularYMotion(JointMotion::Limited);
-    if (spec.trailerYawLimit) joint.setAngularYLimit(*spec.trailerYawLimit);
-    for (int i = 0; i < spec.boxes; ++i) {
+    if (layout.trailerYawLimit) joint.setAngularYLimit(*layout.trailerYawLimit);
+    for (int i = 0; i < layout.boxes; ++i) {
         GameObject& b = e.createObject("Box");
-        b.transform().setPosition(spec.firstBox + static_cast<float>(i % spec.columns) * spec.columnStep +
-                                  static_cast<float>(i / spec.columns) * spec.rowStep);
+        b.transform().setPosition(layout.firstBox + static_cast<float>(i % layout.columns) * layout.columnStep +
+                                  static_cast<float>(i / layout.columns) * layout.rowStep);
         b.addComponent<BoxCollider>();
-        b.addComponent<Rigidbody>().setMass(spec.boxMass);
+        b.addComponent<Rigidbody>().setMass(layout.boxMass);
     }
-    for (int i = 0; i < spec.gates; ++i) {
+    for (int i = 0; i < layout.gates; ++i) {
         GameObject& t = e.createObject("Gate");
         t.transform().setPosition({static_cast<float>(i % 2) * 6.0f - 3.0f, 1.0f, 4.0f + static_cast<float>(i) * 3.0f});
         auto& c = t.addComponent<BoxCollider>();

@@ -273,15 +273,15 @@ std::string driveAndDigest() {
     Engine e;
     registerEngineTypes(TypeRegistry::global());
     installPhysics(e, {});
-    test::TrailerYardSpec spec;
-    spec.boxes = 20; // four rows of five, one behind the other
-    spec.columns = 5;
-    spec.firstBox = {-3.0f, 0.5f, 15.0f};
-    spec.columnStep = {1.5f, 0, 0};
-    spec.rowStep = {0, 0, 1.5f};
-    spec.boxMass = 20;
-    spec.trailerYawLimit = 70;
-    VehicleController* vc = &test::buildTrailerYard(e, spec);
+    test::TrailerYardLayout layout;
+    layout.boxes = 20; // four rows of five, one behind the other
+    layout.columns = 5;
+    layout.firstBox = {-3.0f, 0.5f, 15.0f};
+    layout.columnStep = {1.5f, 0, 0};
+    layout.rowStep = {0, 0, 1.5f};
+    layout.boxMass = 20;
+    layout.trailerYawLimit = 70;
+    VehicleController* vc = &test::buildTrailerYard(e, layout);
     for (int step = 0; step < 2000; ++step) {
         vc->setThrottleInput(step < 600 ? 1.0f : step < 900 ? 0.0f : 0.6f);
         vc->setBrakeInput(step >= 600 && step < 700 ? 1.0f : 0.0f);
