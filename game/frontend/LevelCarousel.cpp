@@ -4,7 +4,6 @@
 
 #include "game/frontend/LevelCarousel.hpp"
 
-#include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/scene/GameObject.hpp"
@@ -29,8 +28,6 @@ void LevelCarousel::reflect(eng::TypeBuilder<LevelCarousel>& t) {
         .field("obj", &LevelCarousel::obj)
         .field("minXPos", &LevelCarousel::minXPos)
         .field("maxXPos", &LevelCarousel::maxXPos)
-        .field("mCam_view", &LevelCarousel::mCam_view)
-        .field("mf_minHorizontalFov", &LevelCarousel::mf_minHorizontalFov)
         .field("mf_videoRevealSteps", &LevelCarousel::mf_videoRevealSteps);
 }
 
@@ -144,16 +141,6 @@ void LevelCarousel::update() {
     if (!screen) return;
     if (dist > kSwipeDistance) screen->mb_userLevelSwipe = true;
     else if (screen->mb_userLevelSwipe) screen->MedalDisplay();
-}
-
-void LevelCarousel::lateUpdate() {
-    eng::Camera* cam = mCam_view.get();
-    if (!cam || mf_minHorizontalFov <= 0.0f) return;
-    if (baseFov_ < 0.0f) baseFov_ = cam->fieldOfView;
-    const float aspect = cam->aspect();
-    if (!(aspect > 0.0f)) return;
-    const float halfWidth = glm::radians(std::min(mf_minHorizontalFov, 170.0f)) * 0.5f;
-    cam->fieldOfView = std::max(baseFov_, glm::degrees(2.0f * std::atan(std::tan(halfWidth) / aspect)));
 }
 
 } // namespace game

@@ -10,7 +10,6 @@
 #include <vector>
 
 namespace eng {
-class Camera;
 class SwipeCarousel;
 } // namespace eng
 
@@ -27,10 +26,6 @@ public:
     float minXPos = 0.0f;
     float maxXPos = 0.0f;
     glm::vec3 mv_lastPosi{0.0f}; ///< the first tile's world position while no finger is down
-    /// The camera showing the row, widened on narrow (portrait) screens so that the view is
-    /// never narrower than `mf_minHorizontalFov` degrees; its own field of view is the least.
-    eng::Ref<eng::Camera> mCam_view;
-    float mf_minHorizontalFov = 0.0f;
     /// The watch-video buttons of tiles this many steps or fewer from the centre are
     /// revealed (through the watch-video handler); 0 reveals none.
     float mf_videoRevealSteps = 0.0f;
@@ -56,7 +51,6 @@ public:
     void onEnable() override;
     void start() override;
     void update() override;
-    void lateUpdate() override;
     void onDisable() override;
 
     static void reflect(eng::TypeBuilder<LevelCarousel>& t);
@@ -68,7 +62,6 @@ private:
     float stepFactor_ = 0.0f;
     glm::vec2 configuredFor_{0.0f}; ///< the screen size the swipe's step width was set for
     int dimmedFor_ = 0;             ///< the progress the tiles last show
-    float baseFov_ = -1.0f;
     std::vector<eng::Color> ownColour_;
     std::vector<bool> revealed_; ///< tiles whose watch-video button has been revealed
 };

@@ -12,7 +12,8 @@ namespace game {
 
 void PortraitFieldOfView::reflect(eng::TypeBuilder<PortraitFieldOfView>& t) {
     t.field("referenceAspect", &PortraitFieldOfView::referenceAspect)
-        .field("maxFieldOfView", &PortraitFieldOfView::maxFieldOfView);
+        .field("maxFieldOfView", &PortraitFieldOfView::maxFieldOfView)
+        .field("minHorizontalFieldOfView", &PortraitFieldOfView::minHorizontalFieldOfView);
 }
 
 float PortraitFieldOfView::FitFieldOfView(float baseFov, float aspect, float referenceAspect, float maxFov) {
@@ -22,6 +23,12 @@ float PortraitFieldOfView::FitFieldOfView(float baseFov, float aspect, float ref
     return std::clamp(fitted, baseFov, std::max(baseFov, maxFov));
 }
 
+float PortraitFieldOfView::WidenToHorizontal(float baseFov, float aspect, float minHorizontalFov) {
+    if (!(minHorizontalFov > 0.0f) || !(aspect > 0.0f)) return baseFov;
+    const float halfAcross = glm::radians(std::min(minHorizontalFov, 170.0f)) * 0.5f;
+    return std::max(baseFov, glm::degrees(2.0f * std::atan(std::tan(halfAcross) / aspect)));
+}
+
 void PortraitFieldOfView::start() {
     if (auto* cam = gameObject().getComponent<eng::Camera>()) baseFov_ = cam->fieldOfView;
 }
@@ -29,7 +36,9 @@ void PortraitFieldOfView::start() {
 void PortraitFieldOfView::lateUpdate() {
     auto* cam = gameObject().getComponent<eng::Camera>();
     if (!cam || baseFov_ <= 0.0f) return;
-    cam->fieldOfView = FitFieldOfView(baseFov_, cam->aspect(), referenceAspect, maxFieldOfView);
+    const float aspect = cam->aspect();
+    cam->fieldOfView = WidenToHorizontal(FitFieldOfView(baseFov_, aspect, referenceAspect, maxFieldOfView), aspect,
+                                         minHorizontalFieldOfView);
 }
 
 } // namespace game

@@ -3,12 +3,9 @@
 // bars come up. While it moves the menu state is None, so no command can start another step.
 #include "game/vehicle/CameraHandler.hpp"
 
-#include "engine/render/Camera.hpp"
 #include "engine/support/Log.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/frontend/CarSelectionUIHandler.hpp"
-
-#include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +26,6 @@ void CameraHandler::reflect(eng::TypeBuilder<CameraHandler>& t) {
         .field("mv_camPosiArray", &CameraHandler::mv_camPosiArray)
         .field("mg_btnChangeGroup", &CameraHandler::mg_btnChangeGroup)
         .field("mi_carIndex", &CameraHandler::mi_carIndex)
-        .field("mf_minHorizontalFov", &CameraHandler::mf_minHorizontalFov)
         .method<&CameraHandler::NextCar>("NextCar")
         .method<&CameraHandler::PrevCar>("PrevCar")
         .method<&CameraHandler::CarSelected>("CarSelected")
@@ -63,17 +59,6 @@ void CameraHandler::start() {
                       mv_camPosiArray.size(), CarCount());
     mi_carIndex = 1;
     CameraChangePosition(mi_carIndex);
-}
-
-void CameraHandler::lateUpdate() {
-    eng::Camera* cam = gameObject().getComponent<eng::Camera>();
-    if (!cam || mf_minHorizontalFov <= 0.0f) return;
-    if (baseFov_ < 0.0f) baseFov_ = cam->fieldOfView;
-    const float aspect = cam->aspect();
-    if (!(aspect > 0.0f)) return;
-    const float halfH = glm::radians(std::min(mf_minHorizontalFov, 170.0f)) * 0.5f;
-    const float needed = glm::degrees(2.0f * std::atan(std::tan(halfH) / aspect));
-    cam->fieldOfView = std::max(baseFov_, needed);
 }
 
 void CameraHandler::NextCar() {

@@ -22,9 +22,6 @@ public:
     std::vector<glm::vec3> mv_camPosiArray;                ///< world camera spot of each car
     eng::Ref<eng::GameObject> mg_btnChangeGroup;           ///< shown while the camera stands at a car
     int mi_carIndex = 1;                                   ///< 1-based car in view or being glided to
-    /// The view is never narrower than this (degrees, 0: off), so a car fills a portrait
-    /// screen as it does a landscape one; the camera's own field of view is the widest.
-    float mf_minHorizontalFov = 0.0f;
 
     /// The three stat bar values of a car.
     struct Stats {
@@ -47,14 +44,12 @@ public:
 
     void onEnable() override;
     void start() override;
-    void lateUpdate() override;
     void onDisable() override;
 
     static void reflect(eng::TypeBuilder<CameraHandler>& t);
 
 private:
     eng::TweenId glide_ = 0;
-    float baseFov_ = -1.0f; ///< the camera's field of view from the scene
 };
 
 } // namespace game
