@@ -5,6 +5,7 @@
 // damaged file is never taken for a good one; the backup is used instead.
 #include "engine/services/PreferenceStore.hpp"
 
+#include "engine/support/DurableFile.hpp"
 #include "engine/support/Log.hpp"
 
 #include <zlib.h>
@@ -142,51 +143,6 @@ void moveAside(const std::string& path, const std::string& reason) {
     else logWarning("preference store: moved damaged {} to {} ({})", path, target, reason);
 }
 
-// Creates every missing folder of `dir` with mode 0700.
-bool ensureFolder(const fs::path& dir, std::string& why) {
-    if (dir.empty()) return true;
-    std::error_code ec;
-    if (fs::is_directory(dir, ec)) return true;
-    if (!ensureFolder(dir.parent_path(), why)) return false;
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        why = "cannot create folder " + dir.string() + ": " + errnoText(errno);
-        return false;
-    }
-    if (!fs::is_directory(dir, ec)) {
-        why = dir.string() + " is not a folder";
-        return false;
-    }
-    return true;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool fsyncFolder(const fs::path& dir, std::string& why) {
-    std::string d = dir.empty() ? std::string(".") : dir.string();
-    int fd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        why = "cannot open folder " + d + ": " + errnoText(errno);
-        return false;
-    }
-    bool ok = ::fsync(fd) == 0;
-    if (!ok) why = "fsync of folder " + d + " failed: " + errnoText(errno);
-    ::close(fd);
-    return ok;
-}
-
 } // namespace
 
 // ---- file format ---------------------------------------------------------------------
@@ -313,7 +269,7 @@ bool PreferenceStore::open(const std::string& path) {
     bool ok = true;
 
     std::string why;
-    if (!ensureFolder(fs::path(path).parent_path(), why)) {
+    if (!ensureFolder(fs::path(path).parent_path().string(), why)) {
         logError("preference store: {}; changes stay in memory until it can be written", why);
         ok = false;
     }
@@ -435,43 +391,7 @@ std::string PreferenceStore::dump() const {
 // ---- saving --------------------------------------------------------------------------
 
 bool PreferenceStore::writeFile(std::string& why) {
-    const std::string bytes = serialize(values_);
-    const std::string tmp = path_ + ".tmp";
-    const std::string bak = path_ + ".bak";
-
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        why = "cannot create " + tmp + ": " + errnoText(errno);
-        return false;
-    }
-    if (!writeAll(fd, bytes)) {
-        why = "cannot write " + tmp + ": " + errnoText(errno);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::fsync(fd) != 0) {
-        why = "fsync of " + tmp + " failed: " + errnoText(errno);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::close(fd) != 0) {
-        why = "cannot close " + tmp + ": " + errnoText(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(path_.c_str(), bak.c_str()) != 0 && errno != ENOENT) {
-        why = "cannot keep the backup " + bak + ": " + errnoText(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-        // The backup holds the last save; the next try writes the main file again.
-        why = "cannot move " + tmp + " into place: " + errnoText(errno);
-        return false;
-    }
-    return fsyncFolder(fs::path(path_).parent_path(), why);
+    return writeFileDurably(path_, serialize(values_), why, path_ + ".bak");
 }
 
 bool PreferenceStore::save() {
