@@ -21,6 +21,7 @@
 #include "game/level/AchievementHandler.hpp"
 #include "game/level/LevelData.hpp"
 #include "game/level/PlayerManager.hpp"
+#include "game/level/RunRecorder.hpp"
 #include "game/level/SavePointHandler.hpp"
 #include "game/rewards/WatchVideoLSHandlerNew.hpp"
 #include "game/ui/UIHandler.hpp"
@@ -306,6 +307,8 @@ void GameManager::StartNextPath() {
 void GameManager::LevelComplete() {
     if (StaticVariables::enum_GameState != e_GameState::Gameplay) return;
     StaticVariables::enum_GameState = e_GameState::LevelComplete;
+    // The run is timed and kept before the win panel opens, so the panel shows its best.
+    if (RunRecorder* run = RunRecorder::staticscript.get()) run->LevelWon();
     const int L = StaticVariables::sv_ilevelSelected;
     const LevelData* level = script_levelData.get();
     const e_MissionType type = level ? level->enum_missionType : e_MissionType::None;

@@ -3,6 +3,7 @@
 #include "game/level/AchievementHandler.hpp"
 #include "game/level/CollisionTriggerHandler.hpp"
 #include "game/level/GameManager.hpp"
+#include "game/level/GhostCar.hpp"
 #include "game/level/LevelComplete.hpp"
 #include "game/level/LevelData.hpp"
 #include "game/level/LevelFail.hpp"
@@ -10,6 +11,7 @@
 #include "game/level/PathIndicator.hpp"
 #include "game/level/PathIndicatorTrigger.hpp"
 #include "game/level/PlayerManager.hpp"
+#include "game/level/RunRecorder.hpp"
 #include "game/level/SavePoint.hpp"
 #include "game/level/SavePointHandler.hpp"
 #include "game/level/SavePoint_GTA.hpp"
@@ -35,6 +37,8 @@ void registerLevel(eng::TypeRegistry& types) {
     types.add<SavePoint>("SavePoint");
     types.add<SavePoint_GTA>("SavePoint_GTA");
     types.add<Slowmotion>("Slowmotion");
+    types.add<RunRecorder>("RunRecorder");
+    types.add<GhostCar>("GhostCar");
 }
 
 } // namespace game
