@@ -10,6 +10,7 @@
 #include "game/core/StaticVariables.hpp"
 #include "game/frontend/LevelCarousel.hpp"
 #include "game/frontend/LevelSelectionManager.hpp"
+#include "game/level/BestTimes.hpp"
 
 #include <charconv>
 
@@ -22,6 +23,7 @@ void SelectedLevel::reflect(eng::TypeBuilder<SelectedLevel>& t) {
         .field("mtext_stars", &SelectedLevel::mtext_stars)
         .field("mc_starWon", &SelectedLevel::mc_starWon)
         .field("mc_starMissing", &SelectedLevel::mc_starMissing)
+        .field("mtext_best", &SelectedLevel::mtext_best)
         .method<&SelectedLevel::ValidationOfUnlock>("ValidationOfUnlock")
         .method<&SelectedLevel::UnLockThisLevel>("UnLockThisLevel")
         .method<&SelectedLevel::ShowLocked>("ShowLocked");
@@ -95,6 +97,15 @@ void SelectedLevel::ShowStars() {
         star->color = static_cast<int>(i) < stars ? mc_starWon : mc_starMissing;
         star->gameObject().setActive(!locked_);
     }
+    ShowBest();
+}
+
+void SelectedLevel::ShowBest() {
+    eng::TextMesh* best = mtext_best.get();
+    if (!best) return;
+    const std::optional<int> ms = locked_ ? std::nullopt : BestTimes::Read(CurrentLevel);
+    if (ms) best->text = BestTimes::Label(*ms);
+    best->gameObject().setActive(ms.has_value());
 }
 
 void SelectedLevel::ShowLocked(bool locked) {
@@ -104,6 +115,7 @@ void SelectedLevel::ShowLocked(bool locked) {
     if (eng::GameObject* video = VideoButton.get(); video && !locked) video->setActive(false);
     for (const auto& star : mtext_stars)
         if (eng::TextMesh* s = star.get()) s->gameObject().setActive(!locked);
+    ShowBest();
 }
 
 void SelectedLevel::onTap() {

@@ -31,6 +31,8 @@ public:
     std::vector<eng::Ref<eng::TextMesh>> mtext_stars;
     eng::Color mc_starWon{1.0f, 0.78f, 0.2f, 1.0f};
     eng::Color mc_starMissing{0.1f, 0.2f, 0.4f, 0.55f};
+    /// The level's best time under its stars ("Best 1:05.3"); hidden until it has one.
+    eng::Ref<eng::TextMesh> mtext_best;
 
     void ValidationOfUnlock();
     void UnLockThisLevel();
@@ -49,6 +51,7 @@ public:
 
 private:
     void ShowStars();
+    void ShowBest();
     void RefreshCollider();
     bool locked_ = false;
 };

@@ -13,6 +13,7 @@
 #include "game/ui/SlideUI.hpp"
 #include "game/ui/TitleAnimationHandler.hpp"
 #include "game/ui/UIHandler.hpp"
+#include "game/ui/WinBestTime.hpp"
 
 namespace game {
 
@@ -30,6 +31,7 @@ void registerUi(eng::TypeRegistry& types) {
     types.add<ParkingLinesGlow>("ParkingLinesGlow");
     types.add<ParkingAidSwitch>("ParkingAidSwitch");
     types.add<PortraitFieldOfView>("PortraitFieldOfView");
+    types.add<WinBestTime>("WinBestTime");
 }
 
 } // namespace game
