@@ -16,7 +16,7 @@ namespace game {
 /// ghost setting ("opt_ghost") is on.
 class GhostCar : public eng::Component {
 public:
-    eng::Color mc_ghost{0.55f, 0.85f, 1.0f, 0.38f}; ///< every part of the ghost takes this colour
+    eng::Color mc_ghost{0.55f, 0.85f, 1.0f, 0.45f}; ///< every part of the ghost takes this colour
 
     /// The ghost's car object, once built (null without a run or with the setting off).
     eng::GameObject* ghost() const { return ghost_.get(); }
