@@ -7,6 +7,7 @@
 #include "engine/support/Log.hpp"
 #include "game/core/Options.hpp"
 #include "game/core/StaticVariables.hpp"
+#include "game/level/GameManager.hpp"
 #include "game/level/RunRecorder.hpp"
 
 namespace game {
@@ -38,6 +39,15 @@ void GhostCar::update() {
     g->transform().setPositionAndRotation(p.position, p.rotation);
 }
 
+// The shapes of the car the run was driven with, when the scene has it; else the car in play.
+const eng::CarModel* GhostCar::shapeOf(eng::GameObject& playerCar) const {
+    if (const GameManager* gm = GameManager::staticscript.get();
+        gm && run_ && run_->car >= 1 && static_cast<std::size_t>(run_->car) <= gm->mg_playerCarArray.size())
+        if (const eng::GameObject* driven = gm->mg_playerCarArray[static_cast<std::size_t>(run_->car - 1)].get())
+            if (const auto* model = driven->getComponent<eng::CarModel>()) return model;
+    return playerCar.getComponent<eng::CarModel>();
+}
+
 void GhostCar::build(eng::GameObject& playerCar) {
     eng::Scene* scene = gameObject().scene();
     if (!scene) return;
@@ -45,7 +55,7 @@ void GhostCar::build(eng::GameObject& playerCar) {
     eng::GameObject& g = scene->createObject("GhostCar", &transform());
     g.setActive(false);
     auto& model = g.addComponent<eng::CarModel>();
-    if (const auto* own = playerCar.getComponent<eng::CarModel>()) {
+    if (const auto* own = shapeOf(playerCar)) {
         model.bodySize = own->bodySize;
         model.bodyCenter = own->bodyCenter;
         model.cabinSize = own->cabinSize;

@@ -7,13 +7,17 @@
 
 #include <optional>
 
+namespace eng {
+class CarModel;
+}
+
 namespace game {
 
-/// A see-through copy of the player's car that drives the level's best run in time with
-/// the level's clock (the run recorder's steps), so the player races their own best. It
-/// is built from the shapes of the car in play and has no collider: it touches nothing,
-/// sets off no trigger and no ray finds it. Shown when the level has a run on file and the
-/// ghost setting ("opt_ghost") is on.
+/// A see-through car that drives the level's best run in time with the level's clock (the
+/// run recorder's steps), so the player races their own best. It takes the shapes of the
+/// car the run was driven with and has no collider: it touches nothing, sets off no trigger
+/// and no ray finds it. Shown when the level has a run on file and the ghost setting
+/// ("opt_ghost") is on.
 class GhostCar : public eng::Component {
 public:
     eng::Color mc_ghost{0.55f, 0.85f, 1.0f, 0.45f}; ///< every part of the ghost takes this colour
@@ -29,6 +33,7 @@ public:
 
 private:
     void build(eng::GameObject& playerCar);
+    const eng::CarModel* shapeOf(eng::GameObject& playerCar) const;
     std::optional<RunFile> run_;
     eng::Ref<eng::GameObject> ghost_;
     bool tried_ = false;

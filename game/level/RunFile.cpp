@@ -127,7 +127,7 @@ std::string RunFile::encode() const {
 
     std::string out(kMagic.begin(), kMagic.end());
     putU16(out, kVersion);
-    putU16(out, 0);
+    putU16(out, static_cast<std::uint16_t>(std::clamp(car, 0, 0xffff)));
     putU32(out, static_cast<std::uint32_t>(level));
     putU32(out, static_cast<std::uint32_t>(timeMs));
     putU32(out, static_cast<std::uint32_t>(poses.size()));
@@ -216,6 +216,7 @@ std::optional<RunFile> RunFile::decode(std::string_view bytes, int expectedLevel
 
     RunFile run;
     run.level = static_cast<int>(level);
+    run.car = getU16(bytes, 6);
     run.timeMs = static_cast<std::int32_t>(timeMs);
     run.poses.resize(count);
     for (std::size_t k = 0; k < count; ++k) {

@@ -23,7 +23,7 @@ struct RunPose {
 ///
 /// The file, all numbers little-endian:
 ///
-///     "PKRN"  u16 version  u16 0  u32 level  u32 time in ms  u32 poses  u32 step in µs
+///     "PKRN"  u16 version  u16 car  u32 level  u32 time in ms  u32 poses  u32 step in µs
 ///     u32 payload bytes  payload  u32 crc32 of every byte before it
 ///
 /// The payload is deflated. Inside, each of the seven channels (x, y, z in millimetres;
@@ -41,6 +41,7 @@ public:
     static constexpr float kRotationUnit = 1.0f / 16384.0f; ///< quaternion component per step
 
     int level = 0;
+    int car = 0; ///< the car the run was driven with (0: not known)
     std::int32_t timeMs = 0;
     std::vector<RunPose> poses;
 

@@ -53,6 +53,7 @@ void RunRecorder::fixedUpdate() {
         if (!PlayerCar()) return;
         started_ = true;
         run_.level = StaticVariables::sv_ilevelSelected;
+        run_.car = StaticVariables::sv_iselectedCar;
         run_.poses.reserve(90 * 50);
     } else if (state == e_GameState::LevelFail || state == e_GameState::LevelComplete) {
         finished_ = true; // a loss ends the run; a win ends it in LevelWon

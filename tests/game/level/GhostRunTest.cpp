@@ -38,6 +38,7 @@ float angleBetween(const glm::quat& a, const glm::quat& b) {
 RunFile lap(int level, int poses) {
     RunFile run;
     run.level = level;
+    run.car = 6;
     run.timeMs = (poses - 1) * 20;
     glm::vec3 at{12.5f, 0.4f, -30.0f};
     float yaw = 0.3f;
@@ -60,6 +61,7 @@ TEST(RunFileCodec, RoundTripKeepsEveryPoseAndInterpolatesBetween) {
     const std::optional<RunFile> back = RunFile::decode(run.encode(), 4, why);
     ASSERT_TRUE(back) << why;
     EXPECT_EQ(back->level, 4);
+    EXPECT_EQ(back->car, 6);
     EXPECT_EQ(back->timeMs, run.timeMs);
     ASSERT_EQ(back->poses.size(), run.poses.size());
     float worstMetres = 0.0f, worstDegrees = 0.0f;
