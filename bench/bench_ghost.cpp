@@ -2,12 +2,14 @@
 // turning both ways, the suspension bobbing): the cost of recording one physics step (the
 // recorder's hook on a live level: game state, the car, its body's pose), encoding the run
 // at the win, its file size, loading it back from disk, and the playback error against the
-// poses recorded and against the drive between them.
+// poses recorded and against the drive between them; and what keeping a new best costs the
+// win frame (encoding and the durable write).
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
+#include "engine/support/DurableFile.hpp"
 #include "game/Register.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
@@ -116,6 +118,24 @@ void BM_EncodeAtTheWin(benchmark::State& state) {
     state.counters["bytes_per_pose"] = static_cast<double>(bytes) / kPoses;
 }
 
+// What the win frame spends keeping a new best: encoding plus the durable write (fsyncs
+// of the file and its folder included), on the real disk of the temp folder.
+void BM_KeepAtTheWin(benchmark::State& state) {
+    std::string tmpl = (fs::temp_directory_path() / "parkade-bench-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) {
+        state.SkipWithError("no temp folder");
+        return;
+    }
+    const std::string file = (fs::path(tmpl) / "ghost_7.run").string();
+    const RunFile run = ninetySeconds();
+    for (auto _ : state) {
+        std::string why;
+        if (!eng::writeFileDurably(file, run.encode(), why)) state.SkipWithError(why.c_str());
+    }
+    std::error_code ec;
+    fs::remove_all(tmpl, ec);
+}
+
 void BM_LoadFromDisk(benchmark::State& state) {
     std::string tmpl = (fs::temp_directory_path() / "parkade-bench-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) {
@@ -171,6 +191,7 @@ void BM_PlaybackError(benchmark::State& state) {
 
 BENCHMARK(BM_RecordOneStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeAtTheWin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepAtTheWin)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromDisk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlaybackError)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -121,7 +121,7 @@ std::string RunFile::encode() const {
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-                  static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+                  static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
         packedSize = 0; // cannot happen with a bound-sized buffer; decode would refuse it
     packed.resize(packedSize);
 
