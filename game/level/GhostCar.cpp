@@ -24,7 +24,7 @@ void GhostCar::start() {
     if (!run_) tried_ = true; // nothing to race against yet
 }
 
-// Built once the level has placed the player's car, from that car's own shapes.
+// Built once the level has placed the player's car.
 void GhostCar::update() {
     if (!tried_) {
         eng::GameObject* car = RunRecorder::PlayerCar();
@@ -51,7 +51,7 @@ const eng::CarModel* GhostCar::shapeOf(eng::GameObject& playerCar) const {
 void GhostCar::build(eng::GameObject& playerCar) {
     eng::Scene* scene = gameObject().scene();
     if (!scene) return;
-    // Made inactive so the model takes the player's shapes before it builds its parts.
+    // Made inactive so the model takes the run's car's shapes before it builds its parts.
     eng::GameObject& g = scene->createObject("GhostCar", &transform());
     g.setActive(false);
     auto& model = g.addComponent<eng::CarModel>();
