@@ -2,8 +2,8 @@
 // Goal: 5,000 running tweens in under 0.2 ms per frame, no allocation per frame.
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/tween/Tween.hpp"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
+#include "engine/ui/Register.hpp"
+
 #include "engine/reflect/TypeRegistry.hpp"
-#include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
@@ -14,8 +14,6 @@
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/ToggleGroup.hpp"
 #include "engine/ui/TouchArea.hpp"
-#include "engine/ui/UiModule.hpp"
-#include "engine/ui/WorldTaps.hpp"
 
 namespace eng {
 
@@ -48,13 +46,6 @@ void registerUiTypes(TypeRegistry& types) {
     types.add<HoldButton>("HoldButton");
     types.add<SteeringWheel>("SteeringWheel");
     types.add<DrivingControls>("DrivingControls");
-}
-
-void installUi(Engine& engine, const EngineSetup&) {
-    if (engine.module<UiModule>()) return;
-    auto& ui = engine.addModule<UiModule>();
-    ui.setWorldPicker(&WorldTaps::pick);
-    ui.setWorldProjector(&WorldTaps::project);
 }
 
 } // namespace eng

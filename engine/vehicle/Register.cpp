@@ -1,6 +1,6 @@
+#include "engine/vehicle/Register.hpp"
+
 #include "engine/reflect/TypeRegistry.hpp"
-#include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
 #include "engine/vehicle/AiDriver.hpp"
 #include "engine/vehicle/ChaseCamera.hpp"
 #include "engine/vehicle/ChaseCameraAutoFollow.hpp"
