@@ -6,6 +6,7 @@
 #include "engine/physics/Register.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/Register.hpp"
+#include "engine/render/WorldTaps.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/services/AdService.hpp"
 #include "engine/services/AddressOpener.hpp"
@@ -15,7 +16,6 @@
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/Register.hpp"
 #include "engine/ui/UiModule.hpp"
-#include "engine/ui/WorldTaps.hpp"
 #include "engine/vehicle/Register.hpp"
 
 namespace eng {
