@@ -4,7 +4,6 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
-#include "engine/ui/DrivingControls.hpp"
 #include "engine/ui/HoldButton.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -31,7 +30,6 @@ void registerUiTypes(TypeRegistry& types) {
                                    {"LowerCenter", 7},
                                    {"LowerRight", 8}});
     EnumTable<SelectableTransition>::set({{"None", 0}, {"ColorTint", 1}});
-    EnumTable<SteeringMode>::set({{"Wheel", 0}, {"Buttons", 1}});
 
     types.add<Canvas>("Canvas");
     types.add<RectTransform>("RectTransform");
@@ -45,7 +43,6 @@ void registerUiTypes(TypeRegistry& types) {
     types.add<SwipeCarousel>("SwipeCarousel");
     types.add<HoldButton>("HoldButton");
     types.add<SteeringWheel>("SteeringWheel");
-    types.add<DrivingControls>("DrivingControls");
 }
 
 } // namespace eng
