@@ -71,7 +71,7 @@ void BM_TweenFrame(benchmark::State& state) {
     Engine e;
     installTween(e, {});
     e.resetScene("Bench");
-    Tweens& tweens = *Tweens::of(e);
+    TweenModule& tweens = *TweenModule::of(e);
     tweens.reserve(static_cast<std::size_t>(count));
     makeTweens(e, count, static_cast<int>(state.range(1)));
     constexpr float dt = 1.0f / 60.0f;
@@ -141,7 +141,7 @@ void BM_TweenChurn(benchmark::State& state) {
     Engine e;
     installTween(e, {});
     e.resetScene("Bench");
-    Tweens& tweens = *Tweens::of(e);
+    TweenModule& tweens = *TweenModule::of(e);
     auto& o = e.createObject("Button");
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) tween::scaleXY(o.transform(), {1.05f, 1.05f}, 0.0f);

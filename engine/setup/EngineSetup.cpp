@@ -44,7 +44,7 @@ void installPhysics(Engine& engine, const EngineSetup&) {
 }
 
 void installTween(Engine& engine, const EngineSetup&) {
-    if (!engine.module<Tweens>()) engine.addModule<Tweens>();
+    if (!engine.module<TweenModule>()) engine.addModule<TweenModule>();
 }
 
 void installUi(Engine& engine, const EngineSetup&) {

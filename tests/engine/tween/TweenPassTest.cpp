@@ -20,7 +20,7 @@ protected:
         eng::installTween(engine, {});
         engine.resetScene();
     }
-    eng::Tweens& tweens() { return *eng::Tweens::of(engine); }
+    eng::TweenModule& tweens() { return *eng::TweenModule::of(engine); }
     eng::Engine engine;
 };
 
