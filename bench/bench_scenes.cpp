@@ -6,7 +6,7 @@
 #include "engine/io/Content.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/support/Log.hpp"
 #include "game/Register.hpp"
 #include "game/core/StaticVariables.hpp"

@@ -7,7 +7,7 @@
 #include "engine/io/Content.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/vehicle/VehicleController.hpp"
 
 #include "FrameTimes.hpp"

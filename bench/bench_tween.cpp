@@ -2,8 +2,8 @@
 // Goal: 5,000 running tweens in under 0.2 ms per frame, no allocation per frame.
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/tween/Tween.hpp"
 
 #include <benchmark/benchmark.h>
@@ -71,7 +71,7 @@ void BM_TweenFrame(benchmark::State& state) {
     Engine e;
     installTween(e, {});
     e.resetScene("Bench");
-    Tweens& tweens = *Tweens::of(e);
+    TweenModule& tweens = *TweenModule::of(e);
     tweens.reserve(static_cast<std::size_t>(count));
     makeTweens(e, count, static_cast<int>(state.range(1)));
     constexpr float dt = 1.0f / 60.0f;
@@ -141,7 +141,7 @@ void BM_TweenChurn(benchmark::State& state) {
     Engine e;
     installTween(e, {});
     e.resetScene("Bench");
-    Tweens& tweens = *Tweens::of(e);
+    TweenModule& tweens = *TweenModule::of(e);
     auto& o = e.createObject("Button");
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) tween::scaleXY(o.transform(), {1.05f, 1.05f}, 0.0f);

@@ -4,7 +4,6 @@
 #include "engine/io/SceneBuilder.hpp"
 
 #include "engine/io/Content.hpp"
-#include "engine/runtime/Engine.hpp"
 #include "engine/scene/Scene.hpp"
 
 namespace eng {

@@ -1,3 +1,5 @@
+#include "engine/physics/Register.hpp"
+
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/ConfigurableJoint.hpp"
@@ -7,8 +9,6 @@
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/physics/WheelCollider.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
-#include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
 
 namespace eng {
 
@@ -21,10 +21,6 @@ void registerPhysicsTypes(TypeRegistry& types) {
     types.add<ConstantForce>("ConstantForce");
     types.add<ConfigurableJoint>("ConfigurableJoint");
     types.add<WheelCollider>("WheelCollider");
-}
-
-void installPhysics(Engine& engine, const EngineSetup&) {
-    if (!engine.module<PhysicsWorld>()) engine.addModule<PhysicsWorld>();
 }
 
 } // namespace eng

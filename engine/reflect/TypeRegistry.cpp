@@ -31,6 +31,7 @@ std::unique_ptr<Component> TypeRegistry::create(const TypeInfo& t) const {
     if (!t.create) return nullptr;
     auto c = t.create();
     c->type_ = &t;
+    c->typeName_ = &t.name;
     c->hooks_ = t.hooks;
     return c;
 }

@@ -1,3 +1,5 @@
+#include "engine/render/Register.hpp"
+
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/CarModel.hpp"
@@ -5,8 +7,6 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/TextMesh.hpp"
-#include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
 
 namespace eng {
 
@@ -31,8 +31,5 @@ void registerRenderTypes(TypeRegistry& types) {
     types.add<SpriteRenderer>("SpriteRenderer");
     types.add<TextMesh>("TextMesh");
 }
-
-// Rendering joins an engine through createGraphics (a window or an offscreen surface);
-// headless runs without pictures have no render module at all.
 
 } // namespace eng

@@ -28,7 +28,6 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/services/AdService.hpp"
 #include "engine/support/Log.hpp"
-#include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"

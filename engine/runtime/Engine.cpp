@@ -14,7 +14,6 @@
 namespace eng {
 
 namespace {
-Engine* g_current = nullptr;
 constexpr std::size_t kAsyncRootsPerFrame = 4;
 using Clock = std::chrono::steady_clock;
 
@@ -32,10 +31,8 @@ struct Engine::PendingLoad {
     bool built = false;
 };
 
-Engine::Engine(std::shared_ptr<Content> content) : content_(std::move(content)) {
+Engine::Engine(std::shared_ptr<Content> content) : SceneHost(*this), content_(std::move(content)) {
     if (!content_) content_ = Content::inMemory();
-    previous_ = g_current;
-    g_current = this;
     registerCoreTypes();
     persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
     persistent_->live_ = true;
@@ -53,15 +50,18 @@ Engine::~Engine() {
     modules_.clear();
     scene_.reset();
     persistent_.reset();
-    if (g_current == this) g_current = previous_;
 }
 
 Engine& Engine::current() {
-    assert(g_current && "no engine");
-    return *g_current;
+    Engine* e = currentOrNull();
+    assert(e && "no engine");
+    return *e;
 }
 
-Engine* Engine::currentOrNull() { return g_current; }
+Engine* Engine::currentOrNull() {
+    SceneHost* host = SceneHost::currentOrNull();
+    return host ? &host->engine() : nullptr;
+}
 
 TypeRegistry& Engine::types() { return TypeRegistry::global(); }
 
@@ -116,6 +116,29 @@ void Engine::unregisterHooks(Component& c) {
 }
 
 void Engine::scheduleStart(Component& c) { startQueue_.push_back(c.id()); }
+
+void Engine::invokeLater(Component& c, const std::string& method, float delay, float repeat) {
+    scheduler_.add(c, method, time_.time + delay, repeat);
+}
+
+void Engine::invokeLater(Component& c, Thunk thunk, const void* fn, std::size_t fnSize, float delay, float repeat) {
+    scheduler_.add(c, thunk, fn, fnSize, time_.time + delay, repeat);
+}
+
+void Engine::cancelInvoke(const Component& c, const std::string& method) { scheduler_.cancel(c, method); }
+
+bool Engine::isInvoking(const Component& c, const std::string& method) const { return scheduler_.pending(c, method); }
+
+void Engine::startSequence(Component& owner, Sequence seq) {
+    sequences_.start(owner, std::move(seq), time_.time, time_.frameCount);
+}
+
+void Engine::stopSequences(const Component& owner) { sequences_.stopAllOf(owner); }
+void Engine::stopSequences(const GameObject& owner) { sequences_.stopAllOf(owner); }
+
+const TypeInfo* Engine::typeOf(std::type_index type) const { return TypeRegistry::global().find(type); }
+const std::string& Engine::typeName(const TypeInfo& type) const { return type.name; }
+bool Engine::callMethod(Component& c, std::string_view method) { return eng::callMethod(c, method); }
 
 void Engine::runHookList(HookList list) {
     switch (list) {

@@ -6,6 +6,7 @@
 #include "engine/runtime/SequenceRunner.hpp"
 #include "engine/runtime/Time.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/scene/SceneHost.hpp"
 
 #include <array>
 #include <chrono>
@@ -41,7 +42,7 @@ struct SceneLoadTiming {
 
 /// One game world: the frame loop, the clock, the loaded scenes, modules, input, delayed
 /// calls and timed sequences. docs/frame-order.md gives the order of a frame.
-class Engine {
+class Engine final : public SceneHost {
 public:
     explicit Engine(std::shared_ptr<Content> content = nullptr);
     ~Engine();
@@ -119,10 +120,20 @@ public:
     /// per frame it draws (a run without graphics draws none).
     void runGuiHooks() { runHookList(HookList::Gui); }
 
-    // ---- internals for components -------------------------------------------------
-    void registerHooks(Component& c);
-    void unregisterHooks(Component& c);
-    void scheduleStart(Component& c);
+    // ---- the scene's host (internals for components) --------------------------------
+    void registerHooks(Component& c) override;
+    void unregisterHooks(Component& c) override;
+    void scheduleStart(Component& c) override;
+    void invokeLater(Component& c, const std::string& method, float delay, float repeat) override;
+    void invokeLater(Component& c, Thunk thunk, const void* fn, std::size_t fnSize, float delay, float repeat) override;
+    void cancelInvoke(const Component& c, const std::string& method) override;
+    bool isInvoking(const Component& c, const std::string& method) const override;
+    void startSequence(Component& owner, Sequence seq) override;
+    void stopSequences(const Component& owner) override;
+    void stopSequences(const GameObject& owner) override;
+    const TypeInfo* typeOf(std::type_index type) const override;
+    const std::string& typeName(const TypeInfo& type) const override;
+    bool callMethod(Component& c, std::string_view method) override;
     /// What is wrong with the hook lists' bookkeeping, empty when nothing: every component in
     /// a list is enabled, overrides that hook and has its slot there pointing at itself; a
     /// list holds gaps only until its end-of-frame compaction. Debug builds stop with the
@@ -169,7 +180,6 @@ private:
     SceneLoadTiming lastLoad_;
     bool headless_ = true;
     bool quit_ = false;
-    Engine* previous_ = nullptr;
 };
 
 } // namespace eng

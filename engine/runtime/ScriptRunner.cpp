@@ -8,11 +8,13 @@
 #include "engine/support/Log.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace eng {
 namespace {
@@ -125,6 +127,164 @@ std::string joined(const std::vector<std::string>& names) {
     return out;
 }
 
+using Op = ScriptRunner::Op;
+using Command = ScriptRunner::Command;
+
+struct Word {
+    std::string_view name;
+    Op op;
+};
+
+// A new command is one row here, a case in readCommand and a case in execute.
+constexpr std::array kCommands{
+    Word{"wait", Op::Wait},
+    Word{"frames", Op::Frames},
+    Word{"tap", Op::Tap},
+    Word{"press", Op::Press},
+    Word{"release", Op::Release},
+    Word{"key", Op::Key},
+    Word{"hold", Op::Hold},
+    Word{"touch", Op::Touch},
+    Word{"autopilot", Op::Autopilot},
+    Word{"screenshot", Op::Screenshot},
+    Word{"dump", Op::Dump},
+    Word{"pref", Op::Pref},
+};
+
+// What follows "expect".
+constexpr std::array kExpectations{
+    Word{"log", Op::ExpectLog},       Word{"nolog", Op::ExpectNoLog},         Word{"scene", Op::ExpectScene},
+    Word{"state", Op::ExpectState},   Word{"menustate", Op::ExpectMenuState}, Word{"playing", Op::ExpectPlaying},
+    Word{"active", Op::ExpectActive}, Word{"text", Op::ExpectText},           Word{"pref", Op::ExpectPref},
+};
+
+template <std::size_t N> std::optional<Op> opNamed(const std::array<Word, N>& table, std::string_view name) {
+    for (const Word& w : table)
+        if (w.name == name) return w.op;
+    return std::nullopt;
+}
+
+/// The word of a command, or "expect WORD" for an expectation (for messages).
+std::string nameOf(Op op) {
+    for (const Word& w : kCommands)
+        if (w.op == op) return std::string(w.name);
+    for (const Word& w : kExpectations)
+        if (w.op == op) return "expect " + std::string(w.name);
+    return "?";
+}
+
+/// Reads one line's command and its arguments into c; what is wrong with it, or "".
+std::string readCommand(Command& c, std::string rest) {
+    const std::string word = takeWord(rest);
+    std::optional<Op> op = opNamed(kCommands, word);
+    if (word == "expect") {
+        const std::string what = takeWord(rest);
+        op = opNamed(kExpectations, what);
+        if (!op) return "unknown expectation \"" + what + "\"";
+    } else if (!op) {
+        return "unknown command \"" + word + "\"";
+    }
+    c.op = *op;
+    const std::string usage = "usage: " + nameOf(c.op);
+    auto trueOrFalse = [&](const std::string& s) {
+        c.flag = s == "true";
+        return s == "true" || s == "false";
+    };
+    switch (c.op) {
+    case Op::Wait:
+        if (!toNumber(rest, c.number) || c.number < 0) return "wait takes a number of seconds";
+        break;
+    case Op::Frames: {
+        int n = 0;
+        if (!toInt(rest, n) || n < 0) return "frames takes a whole number";
+        c.number = n;
+        break;
+    }
+    case Op::Tap:
+    case Op::Press:
+    case Op::Release:
+        c.target = unquote(rest);
+        if (c.target.empty()) return word + " needs a TARGET";
+        break;
+    case Op::Key: {
+        std::string k = takeWord(rest);
+        std::string dir = takeWord(rest);
+        if (keyFromName(k) == Key::Unknown) return "unknown key \"" + k + "\"";
+        if ((dir != "down" && dir != "up") || !rest.empty()) return usage + " KEY down|up";
+        c.text = k;
+        c.flag = dir == "down";
+        break;
+    }
+    case Op::Hold: {
+        std::string k = takeWord(rest);
+        if (keyFromName(k) == Key::Unknown) return "unknown key \"" + k + "\"";
+        if (!toNumber(rest, c.number) || c.number < 0) return usage + " KEY SECONDS";
+        c.text = k;
+        break;
+    }
+    case Op::Touch: {
+        std::string id = takeWord(rest), phase = takeWord(rest), xs = takeWord(rest), ys = takeWord(rest);
+        if (!toInt(id, c.id) || (phase != "down" && phase != "move" && phase != "up") || !toNumber(xs, c.number) ||
+            !toNumber(ys, c.number2) || !rest.empty())
+            return usage + " ID down|move|up X Y (X and Y in 0..1)";
+        c.text = phase;
+        break;
+    }
+    case Op::Autopilot:
+        if (rest != "on" && rest != "off") return usage + " on|off";
+        c.flag = rest == "on";
+        break;
+    case Op::Screenshot:
+        c.text = unquote(rest);
+        if (rest.empty()) return usage + " FILE";
+        break;
+    case Op::Dump:
+        if (rest != "prefs") return usage + " prefs";
+        break;
+    case Op::Pref: {
+        const std::string prefUsage = usage + " set KEY int|string VALUE";
+        if (takeWord(rest) != "set") return prefUsage;
+        c.target = takeWord(rest);
+        std::string type = takeWord(rest);
+        if (c.target.empty() || (type != "int" && type != "string")) return prefUsage;
+        c.flag = type == "int";
+        c.text = unquote(rest);
+        int v;
+        if (c.flag && !toInt(c.text, v)) return "pref set " + c.target + " int needs a 32-bit integer";
+        break;
+    }
+    case Op::ExpectLog:
+    case Op::ExpectNoLog:
+        c.text = unquote(rest);
+        if (rest.empty()) return usage + " TEXT";
+        break;
+    case Op::ExpectScene:
+    case Op::ExpectState:
+        c.text = unquote(rest);
+        if (rest.empty()) return usage + " NAME";
+        break;
+    case Op::ExpectMenuState:
+        c.text = takeWord(rest);
+        if (c.text.empty() || !rest.empty()) return usage + " STATE";
+        break;
+    case Op::ExpectPlaying:
+        c.target = takeWord(rest);
+        if (c.target.empty() || !trueOrFalse(rest)) return usage + " SOURCE true|false";
+        break;
+    case Op::ExpectActive:
+        c.target = takeWord(rest);
+        if (c.target.empty() || !trueOrFalse(rest)) return usage + " TARGET true|false";
+        break;
+    case Op::ExpectText:
+    case Op::ExpectPref:
+        c.target = takeWord(rest);
+        if (c.target.empty()) return usage + (c.op == Op::ExpectText ? " TARGET TEXT" : " KEY VALUE");
+        c.text = unquote(rest);
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 std::unique_ptr<ScriptRunner> ScriptRunner::load(const std::string& file, std::string* error) {
@@ -144,108 +304,20 @@ std::unique_ptr<ScriptRunner> ScriptRunner::parse(const std::string& text, std::
     std::string raw;
     int lineNo = 0;
     bool seenWait = false;
-    auto bad = [&](const std::string& m) {
-        if (error) *error = "script line " + std::to_string(lineNo) + ": " + m;
-        return nullptr;
-    };
     while (std::getline(in, raw)) {
         ++lineNo;
         std::string rest = trim(raw);
         if (rest.empty() || rest.front() == '#') continue;
         Command c;
         c.line = lineNo;
-        std::string cmd = takeWord(rest);
-        c.words.push_back(cmd);
-        auto needRest = [&]() -> bool {
-            if (rest.empty()) return false;
-            c.text = unquote(rest);
-            return true;
-        };
-        if (cmd == "wait") {
-            if (!toNumber(rest, c.number) || c.number < 0) return bad("wait takes a number of seconds");
-            seenWait = true;
-        } else if (cmd == "frames") {
-            int n = 0;
-            if (!toInt(rest, n) || n < 0) return bad("frames takes a whole number");
-            c.number = n;
-            seenWait = true;
-        } else if (cmd == "tap" || cmd == "press" || cmd == "release") {
-            c.target = unquote(rest);
-            if (c.target.empty()) return bad(cmd + " needs a TARGET");
-        } else if (cmd == "key") {
-            std::string k = takeWord(rest);
-            std::string dir = takeWord(rest);
-            if (keyFromName(k) == Key::Unknown) return bad("unknown key \"" + k + "\"");
-            if ((dir != "down" && dir != "up") || !rest.empty()) return bad("usage: key KEY down|up");
-            c.text = k;
-            c.flag = dir == "down";
-        } else if (cmd == "hold") {
-            std::string k = takeWord(rest);
-            if (keyFromName(k) == Key::Unknown) return bad("unknown key \"" + k + "\"");
-            if (!toNumber(rest, c.number) || c.number < 0) return bad("usage: hold KEY SECONDS");
-            c.text = k;
-            seenWait = true;
-        } else if (cmd == "touch") {
-            std::string id = takeWord(rest), phase = takeWord(rest), xs = takeWord(rest), ys = takeWord(rest);
-            if (!toInt(id, c.id) || (phase != "down" && phase != "move" && phase != "up") || !toNumber(xs, c.number) ||
-                !toNumber(ys, c.number2) || !rest.empty())
-                return bad("usage: touch ID down|move|up X Y (X and Y in 0..1)");
-            c.words.push_back(phase);
-        } else if (cmd == "autopilot") {
-            if (rest != "on" && rest != "off") return bad("usage: autopilot on|off");
-            c.flag = rest == "on";
-        } else if (cmd == "screenshot") {
-            if (!needRest()) return bad("usage: screenshot FILE");
-        } else if (cmd == "dump") {
-            if (rest != "prefs") return bad("usage: dump prefs");
-            c.words.push_back("prefs");
-        } else if (cmd == "pref") {
-            std::string sub = takeWord(rest);
-            if (sub != "set") return bad("usage: pref set KEY int|string VALUE");
-            c.words.push_back(sub);
-            c.target = takeWord(rest);
-            std::string type = takeWord(rest);
-            if (c.target.empty() || (type != "int" && type != "string"))
-                return bad("usage: pref set KEY int|string VALUE");
-            c.flag = type == "int";
-            c.text = unquote(rest);
-            int v;
-            if (c.flag && !toInt(c.text, v)) return bad("pref set " + c.target + " int needs a 32-bit integer");
-            if (!seenWait) r->preambleEnd_ = r->commands_.size() + 1;
-        } else if (cmd == "expect") {
-            std::string what = takeWord(rest);
-            c.words.push_back(what);
-            if (what == "log" || what == "nolog") {
-                if (!needRest()) return bad("usage: expect " + what + " TEXT");
-            } else if (what == "scene" || what == "state") {
-                if (!needRest()) return bad("usage: expect " + what + " NAME");
-            } else if (what == "menustate") {
-                c.text = takeWord(rest);
-                if (c.text.empty() || !rest.empty()) return bad("usage: expect menustate STATE");
-            } else if (what == "playing") {
-                c.target = takeWord(rest);
-                if (c.target.empty() || (rest != "true" && rest != "false"))
-                    return bad("usage: expect playing SOURCE true|false");
-                c.flag = rest == "true";
-            } else if (what == "active") {
-                c.target = takeWord(rest);
-                if (c.target.empty() || (rest != "true" && rest != "false"))
-                    return bad("usage: expect active TARGET true|false");
-                c.flag = rest == "true";
-            } else if (what == "text") {
-                c.target = takeWord(rest);
-                if (c.target.empty()) return bad("usage: expect text TARGET TEXT");
-                c.text = unquote(rest);
-            } else if (what == "pref") {
-                c.target = takeWord(rest);
-                if (c.target.empty()) return bad("usage: expect pref KEY VALUE");
-                c.text = unquote(rest);
-            } else {
-                return bad("unknown expectation \"" + what + "\"");
-            }
-        } else {
-            return bad("unknown command \"" + cmd + "\"");
+        std::string problem = readCommand(c, rest);
+        if (!problem.empty()) {
+            if (error) *error = "script line " + std::to_string(lineNo) + ": " + problem;
+            return nullptr;
         }
+        if (c.op == Op::Wait || c.op == Op::Frames || c.op == Op::Hold) seenWait = true;
+        // The pref sets before the first wait seed the save before the first scene loads.
+        if (c.op == Op::Pref && !seenWait) r->preambleEnd_ = r->commands_.size() + 1;
         r->commands_.push_back(std::move(c));
     }
     return r;
@@ -254,7 +326,7 @@ std::unique_ptr<ScriptRunner> ScriptRunner::parse(const std::string& text, std::
 void ScriptRunner::applyPreamble() {
     for (std::size_t i = 0; i < preambleEnd_ && i < commands_.size(); ++i) {
         const Command& c = commands_[i];
-        if (c.words.size() == 2 && c.words[0] == "pref" && hooks_.prefSet) hooks_.prefSet(c.target, c.flag, c.text);
+        if (c.op == Op::Pref && hooks_.prefSet) hooks_.prefSet(c.target, c.flag, c.text);
     }
 }
 
@@ -358,33 +430,34 @@ void ScriptRunner::pointer(Engine& e, GameObject& g, bool down) {
 }
 
 bool ScriptRunner::execute(Engine& e, const Command& c) {
-    const std::string& cmd = c.words[0];
-    if (cmd == "wait") {
-        waitUntil_ = e.time().unscaledTime + c.number;
-    } else if (cmd == "frames") {
-        waitFrames_ = static_cast<int>(c.number);
-    } else if (cmd == "tap" || cmd == "press" || cmd == "release") {
+    switch (c.op) {
+    case Op::Wait: waitUntil_ = e.time().unscaledTime + c.number; break;
+    case Op::Frames: waitFrames_ = static_cast<int>(c.number); break;
+    case Op::Tap:
+    case Op::Press:
+    case Op::Release: {
         GameObject* g = resolveTarget(e, c, true);
         if (!g) return false;
         if (!g->activeInHierarchy()) return fail(c, "expected \"" + c.target + "\" to be active, found it inactive");
         Ref<GameObject> ref(g);
-        if (cmd == "release") {
+        if (c.op == Op::Release) {
             pointer(e, *g, false);
             waitFrames_ = 1;
             return true;
         }
         pointer(e, *g, true);
         waitFrames_ = 1;
-        if (cmd == "tap") {
+        if (c.op == Op::Tap) {
             deferred_ = [this, &e, ref] {
                 if (GameObject* obj = ref.get()) pointer(e, *obj, false);
                 waitFrames_ = 1;
                 return true;
             };
         }
-    } else if (cmd == "key") {
-        e.input().queueKey(keyFromName(c.text), c.flag);
-    } else if (cmd == "hold") {
+        break;
+    }
+    case Op::Key: e.input().queueKey(keyFromName(c.text), c.flag); break;
+    case Op::Hold: {
         Key k = keyFromName(c.text);
         e.input().queueKey(k, true);
         waitUntil_ = e.time().unscaledTime + c.number;
@@ -392,85 +465,122 @@ bool ScriptRunner::execute(Engine& e, const Command& c) {
             e.input().queueKey(k, false);
             return true;
         };
-    } else if (cmd == "touch") {
+        break;
+    }
+    case Op::Touch: {
         glm::vec2 p = glm::vec2(static_cast<float>(c.number), static_cast<float>(c.number2)) * e.input().screenSize();
-        const std::string& phase = c.words[1];
-        if (phase == "down") e.input().queueTouchDown(c.id, p);
-        else if (phase == "move") e.input().queueTouchMove(c.id, p);
+        if (c.text == "down") e.input().queueTouchDown(c.id, p);
+        else if (c.text == "move") e.input().queueTouchMove(c.id, p);
         else e.input().queueTouchUp(c.id, p);
-    } else if (cmd == "autopilot") {
+        break;
+    }
+    case Op::Autopilot:
         if (hooks_.autopilot) hooks_.autopilot(c.flag);
         else logWarning("script line {}: autopilot is not available", c.line);
-    } else if (cmd == "screenshot") {
+        break;
+    case Op::Screenshot:
         if (!hooks_.screenshot) {
             logWarning("script line {}: screenshots need graphics; none were opened", c.line);
         } else if (!hooks_.screenshot(c.text)) {
             return fail(c, "expected a screenshot written to " + c.text + ", found an error");
         }
-    } else if (cmd == "dump") {
+        break;
+    case Op::Dump: {
         std::string d = hooks_.prefDump ? hooks_.prefDump() : std::string("(no preference store)\n");
         logInfo("prefs:\n{}", d);
         fmt::print("{}", d);
-    } else if (cmd == "pref") {
+        break;
+    }
+    case Op::Pref:
         if (next_ - 1 >= preambleEnd_ && hooks_.prefSet) hooks_.prefSet(c.target, c.flag, c.text);
-    } else if (cmd == "expect") {
-        const std::string& what = c.words[1];
-        if (what == "log") {
-            std::size_t at = 0;
-            if (!Log::contains(c.text, logCursor_, &at))
-                return fail(c, "expected a log line containing \"" + c.text + "\", found none");
-            logCursor_ = at + 1;
-        } else if (what == "nolog") {
-            std::size_t at = 0;
-            if (Log::contains(c.text, logCursor_, &at)) {
-                std::size_t base = Log::lineCount() - Log::captured().size();
-                return fail(c, "expected no log line containing \"" + c.text + "\", found \"" +
-                                   Log::captured()[at - base] + "\"");
-            }
-        } else if (what == "scene") {
-            if (e.scene().name() != c.text)
-                return fail(c, "expected scene \"" + c.text + "\", found \"" + e.scene().name() + "\"");
-        } else if (what == "state") {
-            if (!hooks_.gameState) return fail(c, "expected a game state, found no game");
-            std::string s = hooks_.gameState();
-            if (s != c.text) return fail(c, "expected state " + c.text + ", found " + s);
-        } else if (what == "menustate") {
-            if (!hooks_.menuState) return fail(c, "expected a menu state, found no game");
-            const auto& known = hooks_.menuStates;
-            if (!known.empty() && std::find(known.begin(), known.end(), c.text) == known.end())
-                return fail(c, "expected a menu state named " + c.text + ", found none (menu states: " + joined(known) +
-                                   ")");
-            std::string s = hooks_.menuState();
-            if (s != c.text) return fail(c, "expected menu state " + c.text + ", found " + s);
-        } else if (what == "playing") {
-            const std::string want = c.flag ? "true" : "false";
-            if (!hooks_.soundPlaying) return fail(c, "expected a sound manager, found no game");
-            std::string missing;
-            std::optional<bool> playing = hooks_.soundPlaying(c.target, &missing);
-            if (!playing)
-                return fail(c, "expected " + c.target + " playing " + want + ", found " +
-                                   (missing.empty() ? "no such source" : missing));
-            if (*playing != c.flag)
-                return fail(c,
-                            "expected " + c.target + " playing " + want + ", found " + (*playing ? "true" : "false"));
-        } else if (what == "active") {
-            GameObject* g = resolveTarget(e, c, false);
-            if (!g) return false;
-            if (g->activeInHierarchy() != c.flag)
-                return fail(c, std::string("expected \"") + c.target + "\" active " + (c.flag ? "true" : "false") +
-                                   ", found " + (g->activeInHierarchy() ? "true" : "false"));
-        } else if (what == "text") {
-            GameObject* g = resolveTarget(e, c, true);
-            if (!g) return false;
-            const std::string* t = textOf(*g);
-            if (!t) return fail(c, "expected a text on \"" + c.target + "\", found no text component");
-            if (*t != c.text) return fail(c, "expected text \"" + c.text + "\", found \"" + *t + "\"");
-        } else if (what == "pref") {
-            if (!hooks_.prefGet) return fail(c, "expected a preference store, found none");
-            auto v = hooks_.prefGet(c.target);
-            if (!v) return fail(c, "expected pref " + c.target + " = " + c.text + ", found no such key");
-            if (*v != c.text) return fail(c, "expected pref " + c.target + " = " + c.text + ", found " + *v);
+        break;
+    case Op::ExpectLog:
+    case Op::ExpectNoLog:
+    case Op::ExpectScene:
+    case Op::ExpectState:
+    case Op::ExpectMenuState:
+    case Op::ExpectPlaying:
+    case Op::ExpectActive:
+    case Op::ExpectText:
+    case Op::ExpectPref: return expect(e, c);
+    }
+    return true;
+}
+
+bool ScriptRunner::expect(Engine& e, const Command& c) {
+    switch (c.op) {
+    case Op::ExpectLog: {
+        std::size_t at = 0;
+        if (!Log::contains(c.text, logCursor_, &at))
+            return fail(c, "expected a log line containing \"" + c.text + "\", found none");
+        logCursor_ = at + 1;
+        break;
+    }
+    case Op::ExpectNoLog: {
+        std::size_t at = 0;
+        if (Log::contains(c.text, logCursor_, &at)) {
+            std::size_t base = Log::lineCount() - Log::captured().size();
+            return fail(c, "expected no log line containing \"" + c.text + "\", found \"" + Log::captured()[at - base] +
+                               "\"");
         }
+        break;
+    }
+    case Op::ExpectScene:
+        if (e.scene().name() != c.text)
+            return fail(c, "expected scene \"" + c.text + "\", found \"" + e.scene().name() + "\"");
+        break;
+    case Op::ExpectState: {
+        if (!hooks_.gameState) return fail(c, "expected a game state, found no game");
+        std::string s = hooks_.gameState();
+        if (s != c.text) return fail(c, "expected state " + c.text + ", found " + s);
+        break;
+    }
+    case Op::ExpectMenuState: {
+        if (!hooks_.menuState) return fail(c, "expected a menu state, found no game");
+        const auto& known = hooks_.menuStates;
+        if (!known.empty() && std::find(known.begin(), known.end(), c.text) == known.end())
+            return fail(c,
+                        "expected a menu state named " + c.text + ", found none (menu states: " + joined(known) + ")");
+        std::string s = hooks_.menuState();
+        if (s != c.text) return fail(c, "expected menu state " + c.text + ", found " + s);
+        break;
+    }
+    case Op::ExpectPlaying: {
+        const std::string want = c.flag ? "true" : "false";
+        if (!hooks_.soundPlaying) return fail(c, "expected a sound manager, found no game");
+        std::string missing;
+        std::optional<bool> playing = hooks_.soundPlaying(c.target, &missing);
+        if (!playing)
+            return fail(c, "expected " + c.target + " playing " + want + ", found " +
+                               (missing.empty() ? "no such source" : missing));
+        if (*playing != c.flag)
+            return fail(c, "expected " + c.target + " playing " + want + ", found " + (*playing ? "true" : "false"));
+        break;
+    }
+    case Op::ExpectActive: {
+        GameObject* g = resolveTarget(e, c, false);
+        if (!g) return false;
+        if (g->activeInHierarchy() != c.flag)
+            return fail(c, std::string("expected \"") + c.target + "\" active " + (c.flag ? "true" : "false") +
+                               ", found " + (g->activeInHierarchy() ? "true" : "false"));
+        break;
+    }
+    case Op::ExpectText: {
+        GameObject* g = resolveTarget(e, c, true);
+        if (!g) return false;
+        const std::string* t = textOf(*g);
+        if (!t) return fail(c, "expected a text on \"" + c.target + "\", found no text component");
+        if (*t != c.text) return fail(c, "expected text \"" + c.text + "\", found \"" + *t + "\"");
+        break;
+    }
+    case Op::ExpectPref: {
+        if (!hooks_.prefGet) return fail(c, "expected a preference store, found none");
+        auto v = hooks_.prefGet(c.target);
+        if (!v) return fail(c, "expected pref " + c.target + " = " + c.text + ", found no such key");
+        if (*v != c.text) return fail(c, "expected pref " + c.target + " = " + c.text + ", found " + *v);
+        break;
+    }
+    default: break; // not an expectation: execute runs it
     }
     return true;
 }

@@ -48,19 +48,45 @@ public:
     /// "script line N: expected ..., found ..." after a failure.
     const std::string& failure() const { return failure_; }
 
+    /// Every command, and every expectation of "expect", by its word in the script.
+    enum class Op {
+        Wait,
+        Frames,
+        Tap,
+        Press,
+        Release,
+        Key,
+        Hold,
+        Touch,
+        Autopilot,
+        Screenshot,
+        Dump,
+        Pref,
+        ExpectLog,
+        ExpectNoLog,
+        ExpectScene,
+        ExpectState,
+        ExpectMenuState,
+        ExpectPlaying,
+        ExpectActive,
+        ExpectText,
+        ExpectPref,
+    };
+
     struct Command {
         int line = 0;
-        std::vector<std::string> words; ///< command words (e.g. "expect", "log")
-        std::string target;             ///< TARGET where the command has one
-        std::string text;               ///< the rest (TEXT, VALUE, FILE)
-        double number = 0.0;            ///< seconds, frames, coordinates x
-        double number2 = 0.0;           ///< coordinate y
-        int id = 0;                     ///< touch id
-        bool flag = false;              ///< down/on/true
+        Op op = Op::Wait;
+        std::string target;   ///< TARGET where the command has one
+        std::string text;     ///< the rest (TEXT, VALUE, FILE; a touch's phase)
+        double number = 0.0;  ///< seconds, frames, coordinates x
+        double number2 = 0.0; ///< coordinate y
+        int id = 0;           ///< touch id
+        bool flag = false;    ///< down/on/true
     };
 
 private:
     bool execute(Engine& e, const Command& c); ///< false: failed
+    bool expect(Engine& e, const Command& c);  ///< false: failed
     bool fail(const Command& c, const std::string& message);
     GameObject* resolveTarget(Engine& e, const Command& c, bool activeOnly);
     /// Pointer down or up on a target, through the screen when a module can place it.

@@ -1,10 +1,11 @@
 #include "engine/scene/Component.hpp"
 
-#include "engine/reflect/TypeRegistry.hpp"
-#include "engine/runtime/Engine.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/support/Log.hpp"
+#include "engine/support/Sequence.hpp"
+
+#include <cassert>
 
 namespace eng {
 
@@ -12,11 +13,16 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 
-Engine& Component::currentEngine() { return Engine::current(); }
+SceneHost& Component::host() const {
+    if (host_) return *host_;
+    SceneHost* current = SceneHost::currentOrNull();
+    assert(current && "no engine");
+    return *current;
+}
 
 const std::string& Component::typeName() const {
     static const std::string unnamed = "Component";
-    return type_ ? type_->name : unnamed;
+    return typeName_ ? *typeName_ : unnamed;
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
@@ -25,7 +31,7 @@ void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
-    Engine& e = engine();
+    SceneHost& e = host();
     if (on && !enabledCalled_) {
         enabledCalled_ = true;
         e.registerHooks(*this);
@@ -39,31 +45,29 @@ void Component::setEnabled(bool on) {
 }
 
 void Component::invoke(const std::string& method, float delay, float repeat) {
-    Engine& e = engine();
-    e.scheduler().add(*this, method, e.time().time + delay, repeat);
+    host().invokeLater(*this, method, delay, repeat);
 }
 
 void Component::invokeThunk(void (*thunk)(Component&, const void*), const void* fn, std::size_t fnSize, float delay,
                             float repeat) {
-    Engine& e = engine();
-    e.scheduler().add(*this, thunk, fn, fnSize, e.time().time + delay, repeat);
+    host().invokeLater(*this, thunk, fn, fnSize, delay, repeat);
 }
 
-void Component::cancelInvoke() { engine().scheduler().cancel(*this, {}); }
-void Component::cancelInvoke(const std::string& method) { engine().scheduler().cancel(*this, method); }
-bool Component::isInvoking() const { return engine().scheduler().pending(*this, {}); }
-bool Component::isInvoking(const std::string& method) const { return engine().scheduler().pending(*this, method); }
+void Component::cancelInvoke() { host().cancelInvoke(*this, {}); }
+void Component::cancelInvoke(const std::string& method) { host().cancelInvoke(*this, method); }
+bool Component::isInvoking() const { return host().isInvoking(*this, {}); }
+bool Component::isInvoking(const std::string& method) const { return host().isInvoking(*this, method); }
 
 void Component::startSequence(Sequence seq) {
-    Engine& e = engine();
+    SceneHost& e = host();
     if (!gameObject_->activeInHierarchy()) {
         logWarning("{} on {}: a sequence cannot start while the object is inactive", typeName(), gameObject_->name());
         return;
     }
-    e.sequences().start(*this, std::move(seq), e.time().time, e.time().frameCount);
+    e.startSequence(*this, std::move(seq));
 }
 
-void Component::stopAllSequences() { engine().sequences().stopAllOf(*this); }
+void Component::stopAllSequences() { host().stopSequences(*this); }
 
 void Component::sendMessage(const std::string& method) { gameObject_->sendMessage(method); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Object.hpp"
+#include "engine/scene/SceneHost.hpp"
 
 #include <glm/vec2.hpp>
 
@@ -42,7 +43,7 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     /// The engine this component lives in.
-    Engine& engine() const { return engine_ ? *engine_ : currentEngine(); }
+    Engine& engine() const { return host().engine(); }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
@@ -94,10 +95,11 @@ private:
     friend class Engine;
     friend class TypeRegistry;
 
-    static Engine& currentEngine();
+    SceneHost& host() const;
     GameObject* gameObject_ = nullptr;
-    Engine* engine_ = nullptr;
+    SceneHost* host_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    const std::string* typeName_ = nullptr; ///< type_'s registered name
     std::uint32_t hooks_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -1,7 +1,5 @@
 #include "engine/scene/GameObject.hpp"
 
-#include "engine/reflect/TypeRegistry.hpp"
-#include "engine/runtime/Engine.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/support/Log.hpp"
 
@@ -11,7 +9,15 @@ namespace eng {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
     transform_.gameObject_ = this;
-    transform_.type_ = TypeRegistry::global().find<Transform>();
+    if (SceneHost* host = SceneHost::currentOrNull()) setType(transform_, *host);
+}
+
+void GameObject::setType(Component& c, const SceneHost& host) {
+    Component& raw = c;
+    if (const TypeInfo* t = host.typeOf(typeid(raw))) {
+        c.type_ = t;
+        c.typeName_ = &host.typeName(*t);
+    }
 }
 
 GameObject::~GameObject() {
@@ -67,7 +73,7 @@ void GameObject::refreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    Engine& e = scene_->engine();
+    SceneHost& e = scene_->host();
     if (now) {
         for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
             Component& c = *components_[i];
@@ -83,7 +89,7 @@ void GameObject::refreshActive(bool parentActive) {
             }
         }
     } else {
-        e.sequences().stopAllOf(*this);
+        e.stopSequences(*this);
         for (std::size_t i = 0; i < components_.size(); ++i) {
             Component& c = *components_[i];
             if (c.enabledCalled_) {
@@ -100,11 +106,8 @@ void GameObject::refreshActive(bool parentActive) {
 
 Component& GameObject::addComponent(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
-    c->engine_ = scene_ ? &scene_->engine() : Engine::currentOrNull();
-    if (!c->type_) {
-        Component& raw = *c;
-        if (const TypeInfo* t = TypeRegistry::global().find(typeid(raw))) c->type_ = t;
-    }
+    c->host_ = scene_ ? &scene_->host() : SceneHost::currentOrNull();
+    if (!c->type_ && c->host_) setType(*c, *c->host_);
     components_.push_back(std::move(c));
     Component& ref = *components_.back();
     onComponentAdded(ref);
@@ -113,7 +116,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> c) {
 
 void GameObject::onComponentAdded(Component& c) {
     if (!activeInHierarchy_ || !scene_ || !scene_->live()) return;
-    Engine& e = scene_->engine();
+    SceneHost& e = scene_->host();
     c.awoken_ = true;
     c.awake();
     if (c.enabled_ && activeInHierarchy_ && !c.enabledCalled_) {
@@ -135,7 +138,7 @@ void GameObject::sendMessage(const std::string& method) {
     std::vector<Ref<Component>> comps;
     for (auto& c : components_) comps.emplace_back(c.get());
     for (auto& r : comps)
-        if (Component* c = r.get()) callMethod(*c, method);
+        if (Component* c = r.get()) c->host().callMethod(*c, method);
 }
 
 } // namespace eng

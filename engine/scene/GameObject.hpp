@@ -67,6 +67,8 @@ private:
     void hierarchyChanged();
     void refreshActive(bool parentActive);
     void onComponentAdded(Component& c);
+    /// Looks up the component's registered type through the host.
+    static void setType(Component& c, const SceneHost& host);
 
     std::string name_;
     std::string tag_ = "Untagged";

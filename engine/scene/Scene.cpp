@@ -1,14 +1,12 @@
 #include "engine/scene/Scene.hpp"
 
-#include "engine/runtime/Engine.hpp"
-
 #include <algorithm>
 #include <functional>
 
 namespace eng {
 
-Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::Scene(SceneHost& host, std::string name, int buildIndex)
+    : host_(&host), name_(std::move(name)), buildIndex_(buildIndex) {}
 
 Scene::~Scene() {
     // Free children before parents so no transform points at a freed parent.
@@ -20,8 +18,8 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(std::move(name));
     GameObject& ref = *obj;
     obj->scene_ = this;
-    obj->transform_.engine_ = engine_;
-    for (auto& c : obj->components_) c->engine_ = engine_;
+    obj->transform_.host_ = host_;
+    for (auto& c : obj->components_) c->host_ = host_;
     objects_.push_back(std::move(obj));
     if (parent) {
         ref.transform_.parent_ = &parent->gameObject().transform();
@@ -139,7 +137,7 @@ void Scene::destroyNow(GameObject& obj) {
         obj.refreshActive(false);
     }
     for (GameObject* g : subtree) {
-        engine_->sequences().stopAllOf(*g);
+        host_->stopSequences(*g);
         for (auto& c : g->components_) {
             if (c->awoken_ && !c->destroyed_) {
                 c->destroyed_ = true;
@@ -153,8 +151,8 @@ void Scene::destroyNow(GameObject& obj) {
     // Free deepest first.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* g = *it;
-        for (auto& c : g->components_) engine_->unregisterHooks(*c);
-        engine_->unregisterHooks(g->transform_);
+        for (auto& c : g->components_) host_->unregisterHooks(*c);
+        host_->unregisterHooks(g->transform_);
         auto pos = std::find_if(objects_.begin(), objects_.end(), [&](auto& u) { return u.get() == g; });
         if (pos != objects_.end()) objects_.erase(pos);
     }
@@ -170,7 +168,7 @@ void Scene::teardown() {
     }
     for (GameObject* g : allObjects()) {
         g->destroyRequested_ = true;
-        engine_->sequences().stopAllOf(*g);
+        host_->stopSequences(*g);
         for (auto& c : g->components_) {
             if (c->awoken_ && !c->destroyed_) {
                 c->destroyed_ = true;
@@ -179,7 +177,7 @@ void Scene::teardown() {
         }
     }
     for (auto& o : objects_)
-        for (auto& c : o->components_) engine_->unregisterHooks(*c);
+        for (auto& c : o->components_) host_->unregisterHooks(*c);
     live_ = false;
     roots_.clear();
     // Unlink children so destruction order does not matter.

@@ -9,19 +9,18 @@
 
 namespace eng {
 
-class Engine;
-
 /// A loaded scene: owns its objects; the roots keep file order.
 class Scene {
 public:
-    Scene(Engine& engine, std::string name, int buildIndex);
+    Scene(SceneHost& host, std::string name, int buildIndex);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
-    Engine& engine() const { return *engine_; }
+    Engine& engine() const { return host_->engine(); }
+    SceneHost& host() const { return *host_; }
     /// True once the scene's objects have been activated (hooks run).
     bool live() const { return live_; }
 
@@ -61,7 +60,7 @@ private:
 
     std::unique_ptr<GameObject> release(GameObject& obj);
 
-    Engine* engine_;
+    SceneHost* host_;
     std::string name_;
     int buildIndex_;
     bool live_ = false;

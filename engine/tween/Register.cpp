@@ -1,6 +1,6 @@
+#include "engine/tween/Register.hpp"
+
 #include "engine/reflect/TypeRegistry.hpp"
-#include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
 #include "engine/tween/Animator.hpp"
 #include "engine/tween/Tween.hpp"
 
@@ -13,10 +13,6 @@ void registerTweenTypes(TypeRegistry& types) {
     EnumTable<Ease>::set(std::move(eases));
     EnumTable<LoopType>::set({{"Once", 0}, {"Restart", 1}, {"PingPong", 2}, {"Incremental", 3}});
     if (!types.find<Animator>()) types.add<Animator>("Animator");
-}
-
-void installTween(Engine& engine, const EngineSetup&) {
-    if (!engine.module<Tweens>()) engine.addModule<Tweens>();
 }
 
 } // namespace eng

@@ -96,16 +96,16 @@ void Tween::kill() {
 
 // Runs `change` on the tween's parts while it lives; a handle to a finished tween does nothing.
 template <class Change> Tween& Tween::edit(Change&& change) {
-    if (Tweens::Hot* h = owner_ ? owner_->find(id_) : nullptr) change(*h, Tweens::slotOf(id_));
+    if (TweenModule::Hot* h = owner_ ? owner_->find(id_) : nullptr) change(*h, TweenModule::slotOf(id_));
     return *this;
 }
 
 Tween& Tween::setDelay(float seconds) {
-    return edit([&](Tweens::Hot& h, std::uint32_t) { h.delay = sanitizeTime(seconds, "delay"); });
+    return edit([&](TweenModule::Hot& h, std::uint32_t) { h.delay = sanitizeTime(seconds, "delay"); });
 }
 
 Tween& Tween::setEase(Ease curve) {
-    return edit([&](Tweens::Hot& h, std::uint32_t) {
+    return edit([&](TweenModule::Hot& h, std::uint32_t) {
         int i = static_cast<int>(curve);
         if (i < 0 || i >= kEaseCount) {
             logWarning("tween: unknown easing {}; using Linear", i);
@@ -116,7 +116,7 @@ Tween& Tween::setEase(Ease curve) {
 }
 
 Tween& Tween::setLoops(int count, LoopType type) {
-    return edit([&](Tweens::Hot& h, std::uint32_t) {
+    return edit([&](TweenModule::Hot& h, std::uint32_t) {
         int t = static_cast<int>(type);
         if (t < 0 || t > static_cast<int>(LoopType::Incremental)) {
             logWarning("tween: unknown loop type {}; playing once", t);
@@ -131,35 +131,35 @@ Tween& Tween::setLoops(int count, LoopType type) {
 Tween& Tween::setLoopType(LoopType type) { return setLoops(type == LoopType::Once ? 1 : -1, type); }
 
 Tween& Tween::setRelative(bool relative) {
-    return edit([&](Tweens::Hot& h, std::uint32_t) {
-        if (relative) h.flags |= Tweens::kRelative;
-        else h.flags &= static_cast<std::uint16_t>(~Tweens::kRelative);
+    return edit([&](TweenModule::Hot& h, std::uint32_t) {
+        if (relative) h.flags |= TweenModule::kRelative;
+        else h.flags &= static_cast<std::uint16_t>(~TweenModule::kRelative);
     });
 }
 
 Tween& Tween::setUnscaledTime(bool unscaled) {
-    return edit([&](Tweens::Hot& h, std::uint32_t) {
-        if (unscaled) h.flags |= Tweens::kUnscaled;
-        else h.flags &= static_cast<std::uint16_t>(~Tweens::kUnscaled);
+    return edit([&](TweenModule::Hot& h, std::uint32_t) {
+        if (unscaled) h.flags |= TweenModule::kUnscaled;
+        else h.flags &= static_cast<std::uint16_t>(~TweenModule::kUnscaled);
     });
 }
 
 // An update function and an update method may both be set; each runs.
 Tween& Tween::onUpdate(std::function<void(float)> fn) {
-    return edit([&](Tweens::Hot& h, std::uint32_t slot) {
+    return edit([&](TweenModule::Hot& h, std::uint32_t slot) {
         owner_->updateFn(slot) = std::move(fn);
-        h.flags |= Tweens::kHasUpdate | Tweens::kUpdateFn;
+        h.flags |= TweenModule::kHasUpdate | TweenModule::kUpdateFn;
     });
 }
 
 // `all`: every component of a GameObject, else the one component.
 Tween& Tween::setUpdateMethod(ObjectId target, bool all, std::string method) {
-    return edit([&](Tweens::Hot& h, std::uint32_t slot) {
-        Tweens::Cold& c = owner_->cold_[slot];
+    return edit([&](TweenModule::Hot& h, std::uint32_t slot) {
+        TweenModule::Cold& c = owner_->cold_[slot];
         c.updateTarget = target;
         c.updateAll = all;
         c.updateMethod = std::move(method);
-        h.flags |= Tweens::kHasUpdate | Tweens::kUpdateMethod;
+        h.flags |= TweenModule::kHasUpdate | TweenModule::kUpdateMethod;
     });
 }
 
@@ -171,20 +171,20 @@ Tween& Tween::onUpdate(Component& target, std::string method) {
 }
 
 Tween& Tween::onComplete(std::function<void()> fn) {
-    return edit([&](Tweens::Hot& h, std::uint32_t slot) {
+    return edit([&](TweenModule::Hot& h, std::uint32_t slot) {
         owner_->cold_[slot].onComplete = std::move(fn);
-        h.flags |= Tweens::kHasComplete;
+        h.flags |= TweenModule::kHasComplete;
     });
 }
 
 // As for the update method.
 Tween& Tween::setCompleteMethod(ObjectId target, bool all, std::string method) {
-    return edit([&](Tweens::Hot& h, std::uint32_t slot) {
-        Tweens::Cold& c = owner_->cold_[slot];
+    return edit([&](TweenModule::Hot& h, std::uint32_t slot) {
+        TweenModule::Cold& c = owner_->cold_[slot];
         c.completeTarget = target;
         c.completeAll = all;
         c.completeMethod = std::move(method);
-        h.flags |= Tweens::kHasComplete;
+        h.flags |= TweenModule::kHasComplete;
     });
 }
 
@@ -197,21 +197,21 @@ Tween& Tween::onComplete(Component& target, std::string method) {
 
 // ---- the module -------------------------------------------------------------------------
 
-Tweens::Tweens() = default;
-Tweens::~Tweens() = default;
+TweenModule::TweenModule() = default;
+TweenModule::~TweenModule() = default;
 
-Tweens* Tweens::of(Engine& engine) { return engine.module<Tweens>(); }
+TweenModule* TweenModule::of(Engine& engine) { return engine.module<TweenModule>(); }
 
-Tweens* Tweens::current() {
+TweenModule* TweenModule::current() {
     Engine* e = Engine::currentOrNull();
-    Tweens* t = e ? e->module<Tweens>() : nullptr;
+    TweenModule* t = e ? e->module<TweenModule>() : nullptr;
     if (!t) logError("tween: no tween module is installed; the tween does not run");
     return t;
 }
 
-void Tweens::attach(Engine& engine) { engine_ = &engine; }
+void TweenModule::attach(Engine& engine) { engine_ = &engine; }
 
-void Tweens::reserve(std::size_t n) {
+void TweenModule::reserve(std::size_t n) {
     hot_.reserve(n);
     side_.reserve(n);
     active_.reserve(n);
@@ -220,13 +220,13 @@ void Tweens::reserve(std::size_t n) {
     while (updateFns_.size() * kFnChunk < n) updateFns_.push_back(std::make_unique<UpdateFn[]>(kFnChunk));
 }
 
-ObjectId Tweens::ownerOf(const Object& target) {
+ObjectId TweenModule::ownerOf(const Object& target) {
     if (auto* g = dynamic_cast<const GameObject*>(&target)) return g->id();
     if (auto* c = dynamic_cast<const Component*>(&target)) return c->gameObject().id();
     return target.id();
 }
 
-Tweens::Hot* Tweens::find(TweenId id) {
+TweenModule::Hot* TweenModule::find(TweenId id) {
     const std::uint32_t index = slotOf(id);
     const std::uint32_t gen = genOf(id);
     if (index >= hot_.size()) return nullptr;
@@ -235,9 +235,9 @@ Tweens::Hot* Tweens::find(TweenId id) {
     return live && h.gen == gen ? &h : nullptr;
 }
 
-const Tweens::Hot* Tweens::find(TweenId id) const { return const_cast<Tweens*>(this)->find(id); }
+const TweenModule::Hot* TweenModule::find(TweenId id) const { return const_cast<TweenModule*>(this)->find(id); }
 
-std::uint32_t Tweens::allocate(const Object& target, Prop prop, int components, float duration) {
+std::uint32_t TweenModule::allocate(const Object& target, Prop prop, int components, float duration) {
     std::uint32_t i;
     if (!free_.empty()) {
         i = free_.back();
@@ -269,7 +269,7 @@ std::uint32_t Tweens::allocate(const Object& target, Prop prop, int components, 
     return i;
 }
 
-void Tweens::kill(std::uint32_t index) {
+void TweenModule::kill(std::uint32_t index) {
     Hot& h = hot_[index];
     if (h.state != State::Waiting && h.state != State::Running) return;
     h.state = State::Dead;
@@ -281,7 +281,7 @@ void Tweens::kill(std::uint32_t index) {
     compactDue_ = true;
 }
 
-void Tweens::release(std::uint32_t index) {
+void TweenModule::release(std::uint32_t index) {
     Cold& c = cold_[index];
     c.get = nullptr;
     c.set = nullptr;
@@ -295,29 +295,29 @@ void Tweens::release(std::uint32_t index) {
     free_.push_back(index);
 }
 
-bool Tweens::kill(TweenId id) {
+bool TweenModule::kill(TweenId id) {
     Hot* h = find(id);
     if (!h) return false;
     kill(slotOf(id));
     return true;
 }
 
-bool Tweens::isTweening(TweenId id) const { return find(id) != nullptr; }
+bool TweenModule::isTweening(TweenId id) const { return find(id) != nullptr; }
 
-bool Tweens::matches(const Hot& h, const Object& target) const {
+bool TweenModule::matches(const Hot& h, const Object& target) const {
     if (h.state != State::Waiting && h.state != State::Running) return false;
     // A component's id never equals an owner's (owners are GameObjects), so only a
     // GameObject matches through the owner.
     return h.target == target.id() || h.owner == target.id();
 }
 
-bool Tweens::isTweening(const Object& target) const {
+bool TweenModule::isTweening(const Object& target) const {
     for (std::uint32_t i : active_)
         if (matches(hot_[i], target)) return true;
     return false;
 }
 
-std::size_t Tweens::kill(const Object& target) {
+std::size_t TweenModule::kill(const Object& target) {
     std::size_t n = 0;
     for (std::uint32_t i : active_) {
         if (!matches(hot_[i], target)) continue;
@@ -327,7 +327,7 @@ std::size_t Tweens::kill(const Object& target) {
     return n;
 }
 
-bool Tweens::killFirst(const Object& target) {
+bool TweenModule::killFirst(const Object& target) {
     for (std::uint32_t i : active_) {
         if (!matches(hot_[i], target)) continue;
         kill(i);
@@ -336,11 +336,11 @@ bool Tweens::killFirst(const Object& target) {
     return false;
 }
 
-void Tweens::killAll() {
+void TweenModule::killAll() {
     for (std::uint32_t i : active_) kill(i);
 }
 
-void Tweens::sceneUnloading(Scene& scene) {
+void TweenModule::sceneUnloading(Scene& scene) {
     // Their targets are about to go; letting go now frees what their callbacks hold.
     for (std::uint32_t i : active_) {
         const Hot& h = hot_[i];
@@ -352,7 +352,7 @@ void Tweens::sceneUnloading(Scene& scene) {
 
 // ---- making tweens ----------------------------------------------------------------------
 
-Tween Tweens::value(Object& target, float from, float end, float duration) {
+Tween TweenModule::value(Object& target, float from, float end, float duration) {
     std::uint32_t i = allocate(target, Prop::Value, 1, duration);
     Hot& h = hot_[i];
     h.from = {from, 0, 0, 0};
@@ -361,7 +361,8 @@ Tween Tweens::value(Object& target, float from, float end, float duration) {
     return Tween(this, makeId(i, h.gen));
 }
 
-Tween Tweens::transformTween(Transform& t, Prop prop, int axis, const glm::vec4& end, int components, float duration) {
+Tween TweenModule::transformTween(Transform& t, Prop prop, int axis, const glm::vec4& end, int components,
+                                  float duration) {
     std::uint32_t i = allocate(t, prop, components, duration);
     Hot& h = hot_[i];
     h.axis = static_cast<std::uint8_t>(std::clamp(axis, 0, 2));
@@ -371,7 +372,7 @@ Tween Tweens::transformTween(Transform& t, Prop prop, int axis, const glm::vec4&
 
 // ---- running ----------------------------------------------------------------------------
 
-void Tweens::update(float dt, float unscaledDt) {
+void TweenModule::update(float dt, float unscaledDt) {
     updating_ = true;
     const double now = engine_ ? engine_->time().time : 0.0;
     const double nowUnscaled = engine_ ? engine_->time().unscaledTime : 0.0;
@@ -413,7 +414,7 @@ void Tweens::update(float dt, float unscaledDt) {
     X(Scale) X(ScaleXY) X(ScaleAxis) X(LocalRotationAxis)
 // clang-format on
 
-[[gnu::always_inline]] inline Tweens::Vec Tweens::valueAt(const Hot& h, float e) const {
+[[gnu::always_inline]] inline TweenModule::Vec TweenModule::valueAt(const Hot& h, float e) const {
     if (h.flags & kQuat) {
         glm::quat a(h.from.w, h.from.x, h.from.y, h.from.z);
         glm::quat b(h.end.w, h.end.x, h.end.y, h.end.z);
@@ -426,13 +427,13 @@ void Tweens::update(float dt, float unscaledDt) {
     return h.from + (h.end - h.from) * e;
 }
 
-[[gnu::always_inline]] inline Tweens::Vec Tweens::axisRotation(std::uint32_t i, float degrees) const {
+[[gnu::always_inline]] inline TweenModule::Vec TweenModule::axisRotation(std::uint32_t i, float degrees) const {
     const SinCos half = sinCosHalfDegrees(degrees);
     const Side& sd = side_[i];
     return sd.rotA * half.c + sd.rotB * half.s;
 }
 
-[[gnu::always_inline]] inline void Tweens::advance(std::uint32_t i, float step) {
+[[gnu::always_inline]] inline void TweenModule::advance(std::uint32_t i, float step) {
     switch (hot_[i].prop) {
 #define PARKADE_TWEEN_CASE(P)                                                                                          \
     case Prop::P: advanceAs<Prop::P>(i, step); return;
@@ -441,7 +442,7 @@ void Tweens::update(float dt, float unscaledDt) {
     }
 }
 
-void Tweens::apply(std::uint32_t i, Object& target, float e) {
+void TweenModule::apply(std::uint32_t i, Object& target, float e) {
     switch (hot_[i].prop) {
 #define PARKADE_TWEEN_CASE(P)                                                                                          \
     case Prop::P: applyAs<Prop::P>(i, target, e); return;
@@ -452,7 +453,7 @@ void Tweens::apply(std::uint32_t i, Object& target, float e) {
 
 #undef PARKADE_TWEEN_PROPS
 
-template <Tweens::Prop P> void Tweens::advanceAs(std::uint32_t i, float step) {
+template <TweenModule::Prop P> void TweenModule::advanceAs(std::uint32_t i, float step) {
     Object* target = Object::resolve(hot_[i].target);
     if (!target) {
         kill(i); // the target is gone: so is its tween, without completion
@@ -483,7 +484,7 @@ template <Tweens::Prop P> void Tweens::advanceAs(std::uint32_t i, float step) {
 }
 
 // At or past the end of the leg: false when that was the last one (the tween has finished).
-bool Tweens::passLegs(std::uint32_t i, Object& target) {
+bool TweenModule::passLegs(std::uint32_t i, Object& target) {
     Hot& h = hot_[i];
     const bool endless = h.loops < 0;
     // Whole legs passed in this step (several when frames are long or legs short). The
@@ -518,7 +519,7 @@ bool Tweens::passLegs(std::uint32_t i, Object& target) {
     return true;
 }
 
-bool Tweens::begin(std::uint32_t i, Object& target) {
+bool TweenModule::begin(std::uint32_t i, Object& target) {
     Hot& h = hot_[i];
     h.state = State::Running;
     if (h.prop == Prop::LocalRotationAxis) {
@@ -573,7 +574,7 @@ bool Tweens::begin(std::uint32_t i, Object& target) {
     return true;
 }
 
-Tweens::Vec Tweens::read(std::uint32_t i, Object& target) {
+TweenModule::Vec TweenModule::read(std::uint32_t i, Object& target) {
     const Hot& h = hot_[i];
     switch (h.prop) {
     case Prop::Generic: return cold_[i].get(target);
@@ -593,7 +594,7 @@ Tweens::Vec Tweens::read(std::uint32_t i, Object& target) {
     }
 }
 
-template <Tweens::Prop P> void Tweens::writeAs(std::uint32_t i, Object& target, const Vec& v) {
+template <TweenModule::Prop P> void TweenModule::writeAs(std::uint32_t i, Object& target, const Vec& v) {
     [[maybe_unused]] const Hot& h = hot_[i];
     if constexpr (P == Prop::Value) {
         return;
@@ -636,7 +637,8 @@ template <Tweens::Prop P> void Tweens::writeAs(std::uint32_t i, Object& target, 
     }
 }
 
-template <Tweens::Prop P> [[gnu::always_inline]] inline void Tweens::applyAs(std::uint32_t i, Object& target, float e) {
+template <TweenModule::Prop P>
+[[gnu::always_inline]] inline void TweenModule::applyAs(std::uint32_t i, Object& target, float e) {
     Vec v;
     if constexpr (P == Prop::Value || P == Prop::PositionAxis || P == Prop::LocalPositionAxis || P == Prop::ScaleAxis ||
                   P == Prop::LocalRotationAxis) {
@@ -658,7 +660,7 @@ template <Tweens::Prop P> [[gnu::always_inline]] inline void Tweens::applyAs(std
     }
 }
 
-bool Tweens::finishLeg(std::uint32_t i, Object& target) {
+bool TweenModule::finishLeg(std::uint32_t i, Object& target) {
     Hot& h = hot_[i];
     // Land exactly on the end of the last leg.
     if (h.loops > 1) {
@@ -683,7 +685,7 @@ bool Tweens::finishLeg(std::uint32_t i, Object& target) {
     return true;
 }
 
-bool Tweens::callUpdate(std::uint32_t i, float eased) {
+bool TweenModule::callUpdate(std::uint32_t i, float eased) {
     const Hot& h = hot_[i];
     if ((h.flags & (kUpdateFn | kUpdateMethod)) != kUpdateFn) return callUpdateAny(i, eased);
     // Only a function, as most have: the short way.
@@ -700,7 +702,7 @@ bool Tweens::callUpdate(std::uint32_t i, float eased) {
     return hot_[i].gen == gen;
 }
 
-bool Tweens::callUpdateAny(std::uint32_t i, float eased) {
+bool TweenModule::callUpdateAny(std::uint32_t i, float eased) {
     const std::uint32_t gen = hot_[i].gen;
     const Hot& h = hot_[i];
     const std::uint16_t flags = h.flags;
@@ -726,7 +728,7 @@ bool Tweens::callUpdateAny(std::uint32_t i, float eased) {
     return hot_[i].gen == gen;
 }
 
-void Tweens::callComplete(std::uint32_t i) {
+void TweenModule::callComplete(std::uint32_t i) {
     Cold& c = cold_[i];
     try {
         if (c.onComplete) c.onComplete();
@@ -744,15 +746,15 @@ void Tweens::callComplete(std::uint32_t i) {
 namespace tween {
 
 namespace {
-using Prop = Tweens::Prop;
+using Prop = TweenModule::Prop;
 Tween make(Transform& t, Prop p, int axis, const glm::vec4& end, int n, float duration) {
-    Tweens* m = Tweens::current();
+    TweenModule* m = TweenModule::current();
     return m ? m->transformTween(t, p, axis, end, n, duration) : Tween{};
 }
 } // namespace
 
 Tween value(Object& target, float from, float end, float duration) {
-    Tweens* m = Tweens::current();
+    TweenModule* m = TweenModule::current();
     return m ? m->value(target, from, end, duration) : Tween{};
 }
 
@@ -775,27 +777,27 @@ Tween rotateLocal(Transform& t, Axis axis, float e, float d) {
 
 bool isTweening(const Object& target) {
     Engine* e = Engine::currentOrNull();
-    Tweens* m = e ? e->module<Tweens>() : nullptr;
+    TweenModule* m = e ? e->module<TweenModule>() : nullptr;
     return m && m->isTweening(target);
 }
 bool isTweening(TweenId id) {
     Engine* e = Engine::currentOrNull();
-    Tweens* m = e ? e->module<Tweens>() : nullptr;
+    TweenModule* m = e ? e->module<TweenModule>() : nullptr;
     return m && m->isTweening(id);
 }
 std::size_t kill(const Object& target) {
     Engine* e = Engine::currentOrNull();
-    Tweens* m = e ? e->module<Tweens>() : nullptr;
+    TweenModule* m = e ? e->module<TweenModule>() : nullptr;
     return m ? m->kill(target) : 0;
 }
 bool kill(TweenId id) {
     Engine* e = Engine::currentOrNull();
-    Tweens* m = e ? e->module<Tweens>() : nullptr;
+    TweenModule* m = e ? e->module<TweenModule>() : nullptr;
     return m && m->kill(id);
 }
 bool killFirst(const Object& target) {
     Engine* e = Engine::currentOrNull();
-    Tweens* m = e ? e->module<Tweens>() : nullptr;
+    TweenModule* m = e ? e->module<TweenModule>() : nullptr;
     return m && m->killFirst(target);
 }
 

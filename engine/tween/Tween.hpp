@@ -26,7 +26,7 @@ class Engine;
 class GameObject;
 class Scene;
 class Transform;
-class Tweens;
+class TweenModule;
 
 /// How a tween repeats.
 /// - Once: plays a single time.
@@ -87,28 +87,28 @@ public:
     Tween& onComplete(Component& target, std::string method);
 
 private:
-    friend class Tweens;
-    Tween(Tweens* owner, TweenId id) : owner_(owner), id_(id) {}
+    friend class TweenModule;
+    Tween(TweenModule* owner, TweenId id) : owner_(owner), id_(id) {}
     template <class Change> Tween& edit(Change&& change);
     Tween& setUpdateMethod(ObjectId target, bool all, std::string method);
     Tween& setCompleteMethod(ObjectId target, bool all, std::string method);
-    Tweens* owner_ = nullptr;
+    TweenModule* owner_ = nullptr;
     TweenId id_ = 0;
 };
 
 /// The tween service of an engine: advances every tween once per frame after the frame's
 /// hooks, delayed calls and sequences. Tweens hold their target by id: a destroyed target
 /// ends its tweens (no completion); an inactive one keeps animating.
-class Tweens final : public Module {
+class TweenModule final : public Module {
 public:
-    Tweens();
-    ~Tweens() override;
+    TweenModule();
+    ~TweenModule() override;
 
     /// The tween module of `engine`, or nullptr when none is installed.
-    static Tweens* of(Engine& engine);
+    static TweenModule* of(Engine& engine);
     /// The tween module of the current engine; logs an error once and returns nullptr
     /// when none is installed.
-    static Tweens* current();
+    static TweenModule* current();
 
     void attach(Engine& engine) override;
     void sceneUnloading(Scene& scene) override;
@@ -328,13 +328,13 @@ template <TweenValue V> Tween& Tween::setFrom(const V& from) {
     if (auto* h = owner_->find(id_)) {
         if (h->components != detail::tweenComponents<V>()) return *this;
         h->from = detail::toTweenVec(from);
-        h->flags |= Tweens::kHasFrom;
+        h->flags |= TweenModule::kHasFrom;
     }
     return *this;
 }
 
 template <TweenValue V, class O, class Get, class Set>
-Tween Tweens::to(O& target, Get get, Set set, const V& end, float duration) {
+Tween TweenModule::to(O& target, Get get, Set set, const V& end, float duration) {
     static_assert(std::is_base_of_v<Object, O>, "a tween's target is an engine object");
     static_assert(std::is_invocable_r_v<V, Get&, O&>, "the getter is V(O&)");
     static_assert(std::is_invocable_v<Set&, O&, const V&>, "the setter is void(O&, const V&)");
@@ -352,7 +352,7 @@ Tween Tweens::to(O& target, Get get, Set set, const V& end, float duration) {
 
 template <TweenValue V, class O, class Get, class Set>
 Tween tween::to(O& target, Get get, Set set, const V& end, float duration) {
-    Tweens* t = Tweens::current();
+    TweenModule* t = TweenModule::current();
     if (!t) return {};
     return t->to<V>(target, std::move(get), std::move(set), end, duration);
 }

@@ -1,10 +1,9 @@
+#include "engine/ui/Register.hpp"
+
 #include "engine/reflect/TypeRegistry.hpp"
-#include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
-#include "engine/ui/DrivingControls.hpp"
 #include "engine/ui/HoldButton.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -14,8 +13,6 @@
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/ToggleGroup.hpp"
 #include "engine/ui/TouchArea.hpp"
-#include "engine/ui/UiModule.hpp"
-#include "engine/ui/WorldTaps.hpp"
 
 namespace eng {
 
@@ -33,7 +30,6 @@ void registerUiTypes(TypeRegistry& types) {
                                    {"LowerCenter", 7},
                                    {"LowerRight", 8}});
     EnumTable<SelectableTransition>::set({{"None", 0}, {"ColorTint", 1}});
-    EnumTable<SteeringMode>::set({{"Wheel", 0}, {"Buttons", 1}});
 
     types.add<Canvas>("Canvas");
     types.add<RectTransform>("RectTransform");
@@ -47,14 +43,6 @@ void registerUiTypes(TypeRegistry& types) {
     types.add<SwipeCarousel>("SwipeCarousel");
     types.add<HoldButton>("HoldButton");
     types.add<SteeringWheel>("SteeringWheel");
-    types.add<DrivingControls>("DrivingControls");
-}
-
-void installUi(Engine& engine, const EngineSetup&) {
-    if (engine.module<UiModule>()) return;
-    auto& ui = engine.addModule<UiModule>();
-    ui.setWorldPicker(&WorldTaps::pick);
-    ui.setWorldProjector(&WorldTaps::project);
 }
 
 } // namespace eng

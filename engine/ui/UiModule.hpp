@@ -19,7 +19,8 @@ class Image;
 class RectTransform;
 class Scene;
 class Text;
-enum class SteeringMode;
+/// How the player steers with the on-screen driving controls: a wheel or left/right buttons.
+enum class SteeringMode { Wheel = 0, Buttons = 1 };
 
 /// One widget to draw, in back-to-front order.
 struct UiDrawItem {

@@ -109,7 +109,7 @@ void LevelCarousel::update() {
     ConfigureSwipe();
 
     const float v = s->smoothedPosition();
-    eng::Tweens* tweens = eng::Tweens::current();
+    eng::TweenModule* tweens = eng::TweenModule::current();
     WatchVideoLSHandlerNew* videos = WatchVideoLSHandlerNew::_instance.get();
     revealed_.resize(obj.size(), false);
     for (std::size_t i = 0; i < obj.size(); ++i) {

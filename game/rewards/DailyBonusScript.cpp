@@ -104,7 +104,7 @@ void DailyBonusScript::ShowGift() {
     if (eng::GameObject* badge = mg_giftBadge.get()) badge->setActive(isDailyBonusAvaliable);
     eng::Transform* gift = mt_gift.get();
     if (!gift) return;
-    eng::Tweens* tweens = eng::Tweens::of(engine());
+    eng::TweenModule* tweens = eng::TweenModule::of(engine());
     const bool pulsing = tweens && tweens->isTweening(pulse_);
     if (isDailyBonusAvaliable && !pulsing) {
         gift->setLocalScale(glm::vec3(1.0f));

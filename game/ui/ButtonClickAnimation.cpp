@@ -68,7 +68,7 @@ void ButtonClickAnimation::Fade(float _alpha) {
 
 // A button hidden in mid-effect comes back at its normal size, without a highlight.
 void ButtonClickAnimation::onDisable() {
-    eng::Tweens* tweens = eng::Tweens::of(engine());
+    eng::TweenModule* tweens = eng::TweenModule::of(engine());
     const bool flashing = tweens && (tweens->isTweening(fadeIn_) || tweens->isTweening(fadeOut_));
     killPressTweens();
     transform().setLocalScale(glm::vec3(1.0f));
@@ -76,7 +76,7 @@ void ButtonClickAnimation::onDisable() {
 }
 
 void ButtonClickAnimation::killPressTweens() {
-    eng::Tweens* tweens = eng::Tweens::of(engine());
+    eng::TweenModule* tweens = eng::TweenModule::of(engine());
     for (eng::TweenId* id : {&swell_, &settle_, &fadeIn_, &fadeOut_}) {
         if (*id && tweens) tweens->kill(*id);
         *id = 0;

@@ -11,7 +11,7 @@
 namespace game::panel {
 
 void fade(eng::Component& owner, eng::TweenId& running, float from, float to) {
-    if (eng::Tweens* tweens = eng::Tweens::of(owner.engine()); tweens && running) tweens->kill(running);
+    if (eng::TweenModule* tweens = eng::TweenModule::of(owner.engine()); tweens && running) tweens->kill(running);
     running = eng::tween::value(owner, from, to, kFadeTime)
                   .setDelay(kFadeDelay)
                   .setEase(eng::Ease::Linear)

@@ -39,7 +39,7 @@ void RotateUI::RotateUICall(float animationTime, float animationDelay, float _ro
         return;
     }
     eng::logInfo("Hello Rotate");
-    if (eng::Tweens* tweens = eng::Tweens::of(engine()); tweens && rotate_) tweens->kill(rotate_);
+    if (eng::TweenModule* tweens = eng::TweenModule::of(engine()); tweens && rotate_) tweens->kill(rotate_);
     const float from = transform().localEulerAngles()[axis];
     rotate_ = eng::tween::value(gameObject(), from, _rotateTo, animationTime)
                   .setDelay(animationDelay)

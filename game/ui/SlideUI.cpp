@@ -46,7 +46,7 @@ void SlideUI::MoveCanvasElement(glm::vec2 position) {
 }
 
 void SlideUI::killSlide() {
-    if (eng::Tweens* tweens = eng::Tweens::of(engine()); tweens && slide_) tweens->kill(slide_);
+    if (eng::TweenModule* tweens = eng::TweenModule::of(engine()); tweens && slide_) tweens->kill(slide_);
     slide_ = 0;
 }
 

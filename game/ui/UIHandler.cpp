@@ -195,7 +195,7 @@ void UIHandler::ParkBetterMessageIn(std::string _warning) {
     if (mtext_warningText) mtext_warningText->text = _warning;
     eng::GameObject* popup = mg_parkBetterUI.get();
     if (!popup) return;
-    eng::Tweens* tweens = eng::Tweens::current();
+    eng::TweenModule* tweens = eng::TweenModule::current();
     // A message already showing only changes its text; its timing stays.
     if (!tweens || tweens->isTweening(*popup)) return;
     eng::tween::scale(popup->transform(), glm::vec3(1.0f), 0.25f)

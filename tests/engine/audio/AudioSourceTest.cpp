@@ -4,7 +4,7 @@
 #include "engine/audio/ClipLibrary.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/support/Log.hpp"
 
 #include <gtest/gtest.h>

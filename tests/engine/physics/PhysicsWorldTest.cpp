@@ -9,7 +9,7 @@
 #include "engine/physics/WheelCollider.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 
 #include <gtest/gtest.h>
 

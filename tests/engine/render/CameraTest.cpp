@@ -2,7 +2,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/services/LocalDate.hpp"
 
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/support/Log.hpp"
 
 #include "TempDir.hpp"

@@ -1,7 +1,7 @@
 #include "engine/tween/Animator.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 
 #include <gtest/gtest.h>
 

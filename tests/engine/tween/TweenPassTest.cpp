@@ -1,7 +1,7 @@
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Transform.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/tween/Tween.hpp"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ protected:
         eng::installTween(engine, {});
         engine.resetScene();
     }
-    eng::Tweens& tweens() { return *eng::Tweens::of(engine); }
+    eng::TweenModule& tweens() { return *eng::TweenModule::of(engine); }
     eng::Engine engine;
 };
 

@@ -1,7 +1,7 @@
 #include "engine/tween/Tween.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/support/Log.hpp"
 
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ protected:
         engine.resetScene();
         obj = &engine.createObject("Mover");
     }
-    eng::Tweens& tweens() { return *eng::Tweens::of(engine); }
+    eng::TweenModule& tweens() { return *eng::TweenModule::of(engine); }
     /// Runs frames of `dt` seconds for `seconds` in all.
     void run(double seconds, double dt = 0.0625) { // steps exact in binary
         int frames = static_cast<int>(std::lround(seconds / dt));

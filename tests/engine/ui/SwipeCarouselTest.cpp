@@ -1,7 +1,7 @@
 #include "engine/ui/SwipeCarousel.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/vehicle/ChaseCameraAutoFollow.hpp"
 
 #include <gtest/gtest.h>

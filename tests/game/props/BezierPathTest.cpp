@@ -1,7 +1,7 @@
 #include "game/props/BezierPath.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "game/Register.hpp"
 #include "game/props/Bezier.hpp"
 

@@ -5,7 +5,7 @@
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/support/Log.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/HoldButton.hpp"

@@ -8,7 +8,7 @@
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/Gui.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/HoldButton.hpp"
 #include "engine/ui/Image.hpp"

@@ -1,10 +1,10 @@
-#include "UiFixture.hpp"
+#include "../ui/UiFixture.hpp"
 
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/ui/DrivingControls.hpp"
 #include "engine/ui/HoldButton.hpp"
 #include "engine/ui/SteeringWheel.hpp"
+#include "engine/vehicle/DrivingControls.hpp"
 #include "engine/vehicle/VehicleController.hpp"
 
 namespace {

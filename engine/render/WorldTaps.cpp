@@ -1,4 +1,4 @@
-#include "engine/ui/WorldTaps.hpp"
+#include "engine/render/WorldTaps.hpp"
 
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"

@@ -1,8 +1,8 @@
-#include "UiFixture.hpp"
+#include "../ui/UiFixture.hpp"
 
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/Camera.hpp"
-#include "engine/ui/WorldTaps.hpp"
+#include "engine/render/WorldTaps.hpp"
 
 namespace {
 

@@ -21,16 +21,10 @@ void registerEngineTypes(TypeRegistry& types);
 /// engine in frame order. Rendering is added by the graphics setup.
 void installStandardModules(Engine& engine, const EngineSetup& setup);
 
-// Defined in each engine folder's Register.cpp: the types it registers, the module it installs.
-void registerPhysicsTypes(TypeRegistry& types);
+// One module each (tests install only what they need); each is a no-op when the engine has it.
 void installPhysics(Engine& engine, const EngineSetup& setup);
-void registerVehicleTypes(TypeRegistry& types);
-void registerTweenTypes(TypeRegistry& types);
 void installTween(Engine& engine, const EngineSetup& setup);
-void registerUiTypes(TypeRegistry& types);
 void installUi(Engine& engine, const EngineSetup& setup);
-void registerRenderTypes(TypeRegistry& types);
-void registerAudioTypes(TypeRegistry& types);
 void installAudio(Engine& engine, const EngineSetup& setup);
 void installServices(Engine& engine, const EngineSetup& setup);
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Component.hpp"
 #include "engine/scene/Object.hpp"
+#include "engine/ui/UiModule.hpp"
 
 namespace eng {
 
@@ -11,8 +12,6 @@ class GameObject;
 class HoldButton;
 class SteeringWheel;
 class VehicleController;
-
-enum class SteeringMode { Wheel = 0, Buttons = 1 };
 
 /// The on-screen driving controls of the player's car: a steering wheel or left/right
 /// buttons (a switch button flips between them), gas and brake pedals and a handbrake.

@@ -1,4 +1,4 @@
-#include "engine/ui/DrivingControls.hpp"
+#include "engine/vehicle/DrivingControls.hpp"
 
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace eng {
+
+class TypeRegistry;
+
+/// Registers every component type of this folder (idempotent).
+void registerPhysicsTypes(TypeRegistry& types);
+
+} // namespace eng
