@@ -673,7 +673,8 @@ bool Autopilot::startApproach(eng::Engine& engine, const eng::VehicleController&
 
 void Autopilot::approach(eng::VehicleController& car, eng::GameObject& spot, double now) {
     drive(car);
-    if (std::abs(car.speed()) > kMovingSpeed) lastMoving_ = now;
+    // Standing at a crossing for the traffic to pass is waiting, not being stuck.
+    if (std::abs(car.speed()) > kMovingSpeed || waiting_) lastMoving_ = now;
     const float toBay = glm::length(bay_.p - flat(car.transform().position()));
     const bool stopped = car.brake() > 0.99f && std::abs(car.speed()) < kStoppedSpeed;
     if (leg_ + 1 < legs_.size()) {
