@@ -4,22 +4,20 @@
 // every level with level 1; measure on 2 cores as the figure asks:
 //   LP_NUM_THREADS=2 taskset -c 0,1 build/bench/bench/bench_levels
 #include "FrameTimes.hpp"
+#include "GameContent.hpp"
 
 #include "engine/io/Content.hpp"
-#include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
 #include "engine/services/PreferenceModule.hpp"
 #include "engine/support/Log.hpp"
-#include "game/Register.hpp"
 #include "game/core/StaticVariables.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -28,29 +26,14 @@ namespace {
 constexpr int kLevels = 16;
 constexpr const char* kScene = "Game_Theme_1";
 
-std::shared_ptr<eng::Content> content() {
-    static std::shared_ptr<eng::Content> c = [] {
-        eng::registerEngineTypes(eng::TypeRegistry::global());
-        game::registerAll(eng::TypeRegistry::global());
-        std::string err;
-        auto opened = eng::Content::open(PARKADE_CONTENT_DIR, &err);
-        if (!opened) eng::logError("bench: content error: {}", err);
-        return opened;
-    }();
-    return c;
-}
-
 void BM_LevelFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    auto c = content();
+    auto c = bench::gameContent();
     if (!c || c->buildIndexOf(kScene) < 0) {
         state.SkipWithError("the level scene is not in the build");
         return;
     }
-    const auto folder =
-        std::filesystem::temp_directory_path() /
-        ("parkade-bench-levels-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(folder);
+    const bench::ScratchFolder folder("parkade-bench-levels-");
     {
         eng::Engine engine(c);
         eng::GraphicsOptions o;
@@ -64,7 +47,7 @@ void BM_LevelFrame(benchmark::State& state) {
             return;
         }
         eng::EngineSetup setup;
-        setup.prefsPath = (folder / "prefs.dat").string();
+        setup.prefsPath = folder.file("prefs.dat");
         setup.headless = true;
         engine.setHeadless(true);
         eng::installStandardModules(engine, setup);
@@ -87,8 +70,6 @@ void BM_LevelFrame(benchmark::State& state) {
         times.report(state);
         graphics.reset();
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(BM_LevelFrame)
     ->ArgName("level")
