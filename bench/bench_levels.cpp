@@ -61,13 +61,19 @@ void BM_LevelFrame(benchmark::State& state) {
         for (int f = 0; f < 60 * 5; ++f) engine.frame(1.0 / 60);
         eng::drawNow(*graphics);
         bench::FrameTimes times;
+        const eng::RenderStats* stats = nullptr;
         for (auto _ : state) {
             times.time([&] {
                 engine.frame(1.0 / 60);
-                eng::drawNow(*graphics);
+                stats = eng::drawNow(*graphics);
             });
         }
         times.report(state);
+        if (stats) {
+            state.counters["drawCalls"] = stats->drawCalls;
+            state.counters["meshes"] = stats->meshesDrawn;
+            state.counters["culled"] = stats->meshesCulled;
+        }
         graphics.reset();
     }
 }
