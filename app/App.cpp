@@ -15,7 +15,10 @@
 #include "engine/support/Log.hpp"
 #include "game/Register.hpp"
 #include "game/audio/SoundManager.hpp"
+#include "game/core/SavedProgress.hpp"
 #include "game/core/StaticVariables.hpp"
+#include "game/level/GameManager.hpp"
+#include "game/level/LevelData.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -336,6 +339,26 @@ void startEngine(Session& s) {
     }
 }
 
+/// One line for the level table (tools/level-table.sh): the mission, the countdown of
+/// each spot, what was left of it when the spot was parked, the play time and the stars.
+void reportLevel(int level, bool won, const std::vector<float>& leftAtPark) {
+    const game::GameManager* gm = game::GameManager::staticscript.get();
+    const game::LevelData* data = gm ? gm->script_levelData.get() : nullptr;
+    if (!data) {
+        fmt::print("report level={} missing\n", level);
+        return;
+    }
+    auto list = [](const std::vector<float>& v) {
+        std::string out;
+        for (float x : v) out += fmt::format("{}{:.1f}", out.empty() ? "" : ",", x);
+        return out.empty() ? std::string("-") : out;
+    };
+    fmt::print("report level={} type={} spots={} countdown={} left={} playtime={:.1f} stars={} won={}\n", level,
+               data->enum_missionType == game::e_MissionType::Crash ? "Crash" : "TimerBased", data->mi_numberOfParkings,
+               list(data->mf_timer), list(leftAtPark), gm->mf_playTime, game::SavedProgress::ReadStars(level),
+               won ? 1 : 0);
+}
+
 /// Plays the bench level by autopilot as fast as it can and prints the speed; 0 when won.
 int benchLevel(Session& s) {
     eng::Engine& engine = *s.engine;
@@ -347,11 +370,20 @@ int benchLevel(Session& s) {
     long frames = 0;
     constexpr double kBenchLimit = 600.0; // simulated seconds before giving up
     auto state = [] { return game::StaticVariables::enum_GameState; };
+    // For the level report: the countdown left on each spot the moment it was parked.
+    std::vector<float> leftAtPark;
+    float lastLeft = 0.0f;
+    int lastToPark = -1;
     while (state() != game::e_GameState::LevelComplete && state() != game::e_GameState::LevelFail &&
            engine.time().unscaledTime < kBenchLimit && !engine.quitRequested()) {
         s.autopilot.tick(engine);
         engine.frame(kHeadlessFrame);
         ++frames;
+        if (const game::GameManager* gm = game::GameManager::staticscript.get()) {
+            if (lastToPark >= 0 && gm->mi_numberOfParkings < lastToPark) leftAtPark.push_back(lastLeft);
+            lastToPark = gm->mi_numberOfParkings;
+            lastLeft = gm->mf_remainingTime;
+        }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double sim = engine.time().unscaledTime;
@@ -363,6 +395,7 @@ int benchLevel(Session& s) {
                sim > 0 ? 1000.0 * wall / sim : 0.0, frames > 0 ? 1e6 * wall / static_cast<double>(frames) : 0.0,
                wall > 0 ? sim / wall : 0.0);
     eng::logInfo("bench level {}: {} in {:.2f} s simulated, {:.3f} s wall", level, won ? "won" : "not won", sim, wall);
+    reportLevel(level, won, leftAtPark);
     return won ? 0 : 1;
 }
 

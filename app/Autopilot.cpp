@@ -1,5 +1,6 @@
 #include "app/Autopilot.hpp"
 
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/WheelCollider.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/Module.hpp"
@@ -33,20 +34,26 @@ constexpr float kEntryLength = 7.0f;  // straight run into the bay
 constexpr float kSampleStep = 0.25f;  // m between path points
 constexpr double kParkWait = 2.5;     // s for the park check to answer
 constexpr float kPi = 3.14159265f;
-constexpr float kLaneReach = 3.5f;     // m from a traffic route where our line is in its way
-constexpr float kClearance = 5.0f;     // m kept from a traffic car's centre
-constexpr float kWaitShort = 3.0f;     // m short of a crossing where we stop and wait
-constexpr float kCrossAccel = 2.0f;    // m/s² assumed when setting off over a crossing
-constexpr float kCrossSpeed = 6.0f;    // m/s assumed once under way
-constexpr float kCarLength = 5.0f;     // m beyond the crossing before it is clear
-constexpr float kMovedFar = 3.0f;      // m the car jumps between frames when it is put back
-constexpr float kGateAhead = 3.0f;     // m a gate must lie ahead of the car to drive through it
-constexpr int kMaxBackings = 3;        // manoeuvres per spot to line up with a gate
-constexpr float kMovingSpeed = 0.3f;   // m/s
-constexpr float kStoppedSpeed = 0.05f; // m/s
-constexpr double kStuckTime = 3.0;     // s without moving before backing off
-constexpr float kAtBay = 2.0f;         // m from the bay's centre
-constexpr double kSettleTime = 0.3;    // s at rest before the park gear
+constexpr float kLaneReach = 3.5f;      // m from a traffic route where our line is in its way
+constexpr float kClearance = 5.0f;      // m kept from a traffic car's centre
+constexpr float kWaitShort = 3.0f;      // m short of a crossing where we stop and wait
+constexpr float kCrossAccel = 2.0f;     // m/s² assumed when setting off over a crossing
+constexpr float kCrossSpeed = 6.0f;     // m/s assumed once under way
+constexpr float kCarLength = 5.0f;      // m beyond the crossing before it is clear
+constexpr float kMovedFar = 3.0f;       // m the car jumps between frames when it is put back
+constexpr float kGateAhead = 3.0f;      // m a gate must lie ahead of the car to drive through it
+constexpr int kMaxBackings = 3;         // manoeuvres per spot to line up with a gate
+constexpr float kMovingSpeed = 0.3f;    // m/s
+constexpr float kStoppedSpeed = 0.05f;  // m/s
+constexpr double kStuckTime = 3.0;      // s without moving before backing off
+constexpr float kAtBay = 2.0f;          // m from the bay's centre
+constexpr double kSettleTime = 0.3;     // s at rest before the park gear
+constexpr float kReverseSpeed = 1.6f;   // m/s when backing along a planned line
+constexpr float kBackRun = 5.0f;        // m of straight backing into a bay entered backwards
+constexpr float kBackRadius = 5.5f;     // m, the turn round into it
+constexpr float kParallelEnd = 4.6f;    // m from a bay's centre to a car closing its end
+constexpr float kParallelOffset = 2.5f; // m beside the gap where the reverse S starts
+constexpr float kParallelRadius = 4.6f; // m, each of the S's two turns
 
 glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
 
@@ -154,74 +161,183 @@ bool Autopilot::selectGear(int gear) {
     return false;
 }
 
-void Autopilot::plan(const eng::VehicleController& car, eng::GameObject& spot) {
-    const eng::Transform& ct = car.transform();
-    std::vector<Pose> poses;
-    poses.push_back({flat(ct.position()), unit(flat(ct.forward()), {0, 1})});
+namespace {
 
-    // The bay: its centre and the way in, from the markers.
+glm::vec2 rightOf(glm::vec2 d) { return {d.y, -d.x}; }
+
+/// A smooth curve from `a` leaving along `ad` to `b` arriving along `bd`, sampled evenly.
+void appendHermite(std::vector<glm::vec2>& out, glm::vec2 a, glm::vec2 ad, glm::vec2 b, glm::vec2 bd) {
+    const float chord = glm::length(b - a);
+    if (chord < 1e-3f) return;
+    const glm::vec2 ta = ad * chord, tb = bd * chord;
+    const int n = std::max(2, static_cast<int>(chord / kSampleStep));
+    for (int k = 1; k <= n; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(n);
+        const float t2 = t * t, t3 = t2 * t;
+        out.push_back((2 * t3 - 3 * t2 + 1) * a + (t3 - 2 * t2 + t) * ta + (-2 * t3 + 3 * t2) * b + (t3 - t2) * tb);
+    }
+}
+
+/// A circular arc of `radius` from the last point of `out`, leaving along `dir` and turning
+/// by `angle` radians (to the right when positive); returns the direction at its end.
+glm::vec2 appendArc(std::vector<glm::vec2>& out, glm::vec2 dir, float radius, float angle) {
+    glm::vec2 p = out.back();
+    const int n = std::max(2, static_cast<int>(radius * std::abs(angle) / kSampleStep));
+    const float step = angle / static_cast<float>(n);
+    for (int k = 0; k < n; ++k) {
+        // The chord of each step, along the heading halfway through it.
+        const float half = 0.5f * step;
+        const glm::vec2 mid = dir * std::cos(half) + rightOf(dir) * std::sin(half);
+        p += mid * (2.0f * radius * std::sin(std::abs(half)));
+        dir = unit(dir * std::cos(step) + rightOf(dir) * std::sin(step), dir);
+        out.push_back(p);
+    }
+    return dir;
+}
+
+void appendLine(std::vector<glm::vec2>& out, glm::vec2 to) {
+    const glm::vec2 from = out.back();
+    const int n = std::max(1, static_cast<int>(glm::length(to - from) / kSampleStep));
+    for (int k = 1; k <= n; ++k) out.push_back(from + (to - from) * (static_cast<float>(k) / static_cast<float>(n)));
+}
+
+} // namespace
+
+Autopilot::BayKind Autopilot::bayKind(const eng::GameObject& spot, glm::vec2 facing, glm::vec2 from) const {
+    // Parked cars or walls close to both ends: no way in along the bay's axis.
+    const std::uint32_t solid = eng::Physics::layerMask({"Props"});
+    const glm::vec3 c = spot.transform().position() + glm::vec3(0.0f, 0.8f, 0.0f);
+    const glm::vec3 f(facing.x, 0.0f, facing.y);
+    eng::RaycastHit hit;
+    const bool aheadShut = eng::Physics::raycast(c, f, kParallelEnd, solid, hit);
+    const bool behindShut = eng::Physics::raycast(c, -f, kParallelEnd, solid, hit);
+    if (aheadShut && behindShut) return BayKind::Parallel;
+    // The route arrives from the side the bay faces: the car backs in.
+    const glm::vec2 centre = flat(spot.transform().position());
+    return glm::dot(from - centre, facing) > 0.0f ? BayKind::Backwards : BayKind::Forward;
+}
+
+void Autopilot::plan(const eng::VehicleController& car, eng::GameObject& spot) {
+    const GroundPose g = groundPose(car);
+    std::vector<Pose> poses;
+    poses.push_back({g.pos, g.fwd});
+
+    // The bay: its centre and the way it faces, from the markers.
     eng::GameObject* front = childTagged(spot, "FrontZone");
     eng::GameObject* backM = childTagged(spot, "BackZone");
     eng::GameObject* trigger = childTagged(spot, "ParkTrigger");
     glm::vec2 centre = flat(trigger ? trigger->transform().position() : spot.transform().position());
-    glm::vec2 inward = unit(flat(spot.transform().forward()), {0, 1});
+    glm::vec2 facing = unit(flat(spot.transform().forward()), {0, 1});
     if (front && backM) {
         const glm::vec2 f = flat(front->transform().position()), b = flat(backM->transform().position());
-        inward = unit(f - b, inward);
+        facing = unit(f - b, facing);
         if (!trigger) centre = 0.5f * (f + b);
     }
-    bay_ = {centre, inward};
+    bay_ = {centre, facing};
 
     // The gates still closed or open, in driving order.
     std::vector<glm::vec2> gates;
     std::vector<glm::vec2> normals;
     if (auto* route = spot.getComponentInChildren<game::PathIndicator>()) {
         for (const auto& ref : route->script_pathArray) {
-            const game::PathIndicatorTrigger* g = ref.get();
-            if (!g || !g->gameObject().activeInHierarchy()) continue;
-            gates.push_back(flat(g->transform().position()));
-            normals.push_back(unit(flat(g->transform().forward()), {0, 1}));
+            const game::PathIndicatorTrigger* gate = ref.get();
+            if (!gate || !gate->gameObject().activeInHierarchy()) continue;
+            gates.push_back(flat(gate->transform().position()));
+            normals.push_back(unit(flat(gate->transform().forward()), {0, 1}));
         }
     }
     gatesLeft_ = gates.size();
+    const glm::vec2 from = gates.empty() ? g.pos : gates.back();
+    const BayKind kind = bayKind(spot, facing, from);
+    const glm::vec2 rearGoal = centre - facing * (0.5f * g.wb);
+
+    // Where the forward drive ends: in the bay, or where the backing starts.
+    Pose end{centre, facing};
+    glm::vec2 aisle = facing; // the way the car drives past the bay before it backs
+    float lineUp = 0.0f;      // a straight run before the end, in metres
+    glm::vec2 backStart{}, road{};
+    if (kind == BayKind::Backwards) {
+        // On past the mouth the way the car goes through the last gate (or, crossing it
+        // head on, the way from there to the mouth), then back round into the bay.
+        const glm::vec2 mouth = rearGoal + facing * kBackRun;
+        const glm::vec2 across = rightOf(facing);
+        glm::vec2 travel = g.fwd;
+        if (!gates.empty()) {
+            const glm::vec2 prev = gates.size() > 1 ? gates[gates.size() - 2] : g.pos;
+            travel = glm::dot(normals.back(), gates.back() - prev) < 0.0f ? -normals.back() : normals.back();
+        }
+        const float sideways = glm::dot(travel, across);
+        if (std::abs(sideways) > 0.5f) aisle = sideways > 0.0f ? across : -across;
+        else aisle = glm::dot(mouth - from, across) >= 0.0f ? across : -across;
+        backStart = mouth + facing * kBackRadius + aisle * kBackRadius;
+        end = {backStart + aisle * (0.5f * g.wb), aisle};
+        lineUp = 2.0f;
+    } else if (kind == BayKind::Parallel) {
+        const glm::vec2 across = rightOf(facing);
+        road = glm::dot(from - centre, across) >= 0.0f ? across : -across;
+        const float turn = std::acos(1.0f - kParallelOffset / (2.0f * kParallelRadius));
+        backStart = rearGoal + facing * (2.0f * kParallelRadius * std::sin(turn)) + road * kParallelOffset;
+        end = {backStart + facing * (0.5f * g.wb), facing};
+        lineUp = 9.0f;
+    }
+
     for (std::size_t i = 0; i < gates.size(); ++i) {
         const glm::vec2 prev = poses.back().p;
-        const glm::vec2 next = i + 1 < gates.size() ? gates[i + 1] : centre;
+        const glm::vec2 next = i + 1 < gates.size() ? gates[i + 1] : end.p;
         glm::vec2 n = normals[i];
         if (glm::dot(n, next - prev) < 0.0f) n = -n;
         poses.push_back({gates[i], n});
     }
-    // A straight run into the bay, unless the last gate already lines the car up.
-    const glm::vec2 entry = centre - inward * kEntryLength;
-    const glm::vec2 last = poses.back().p;
-    const glm::vec2 rel = last - centre;
-    const float behind = -glm::dot(rel, inward);
-    const float side = std::abs(rel.x * inward.y - rel.y * inward.x);
-    if (!(behind > 3.0f && behind < kEntryLength + 6.0f && side < 1.0f) && glm::length(last - entry) > 1.0f)
-        poses.push_back({entry, inward});
-    poses.push_back({centre, inward});
+    // A straight run into the end, unless the last gate already lines the car up.
+    const float run = kind == BayKind::Forward ? kEntryLength : lineUp;
+    const glm::vec2 entry = end.p - end.dir * run;
+    const glm::vec2 rel = poses.back().p - end.p;
+    const float behind = -glm::dot(rel, end.dir);
+    const float side = std::abs(rel.x * end.dir.y - rel.y * end.dir.x);
+    if (!(behind > 3.0f && behind < run + 6.0f && side < 1.0f) && glm::length(poses.back().p - entry) > 1.0f)
+        poses.push_back({entry, end.dir});
+    poses.push_back(end);
 
-    // Hermite curves between the poses, sampled evenly.
-    path_.clear();
-    along_.clear();
-    path_.push_back(poses.front().p);
-    for (std::size_t i = 0; i + 1 < poses.size(); ++i) {
-        const Pose& a = poses[i];
-        const Pose& b = poses[i + 1];
-        const float chord = glm::length(b.p - a.p);
-        if (chord < 1e-3f) continue;
-        const glm::vec2 ta = a.dir * chord, tb = b.dir * chord;
-        const int n = std::max(2, static_cast<int>(chord / kSampleStep));
-        for (int k = 1; k <= n; ++k) {
-            const float t = static_cast<float>(k) / static_cast<float>(n);
-            const float t2 = t * t, t3 = t2 * t;
-            path_.push_back((2 * t3 - 3 * t2 + 1) * a.p + (t3 - 2 * t2 + t) * ta + (-2 * t3 + 3 * t2) * b.p +
-                            (t3 - t2) * tb);
+    legs_.clear();
+    Leg ahead;
+    ahead.path.push_back(poses.front().p);
+    for (std::size_t i = 0; i + 1 < poses.size(); ++i)
+        appendHermite(ahead.path, poses[i].p, poses[i].dir, poses[i + 1].p, poses[i + 1].dir);
+    ahead.goal = end;
+    legs_.push_back(std::move(ahead));
+
+    if (kind != BayKind::Forward) {
+        // The backing, along the rear axle: an L round into the bay, or a reverse S.
+        Leg back;
+        back.reverse = true;
+        back.path.push_back(backStart);
+        const glm::vec2 m = -end.dir;
+        if (kind == BayKind::Backwards) {
+            const float sideSign = glm::dot(-facing, rightOf(m)) >= 0.0f ? 1.0f : -1.0f;
+            appendArc(back.path, m, kBackRadius, sideSign * 0.5f * kPi);
+        } else {
+            const float sideSign = glm::dot(-road, rightOf(m)) >= 0.0f ? 1.0f : -1.0f;
+            const float turn = std::acos(1.0f - kParallelOffset / (2.0f * kParallelRadius));
+            const glm::vec2 d = appendArc(back.path, m, kParallelRadius, sideSign * turn);
+            appendArc(back.path, d, kParallelRadius, -sideSign * turn);
         }
+        appendLine(back.path, rearGoal);
+        back.goal = {rearGoal, -facing};
+        legs_.push_back(std::move(back));
+        eng::logInfo("Autopilot: {} into {}", kind == BayKind::Backwards ? "backing" : "parallel parking", spot.name());
     }
+    useLeg(0);
+}
+
+void Autopilot::useLeg(std::size_t i) {
+    leg_ = std::min(i, legs_.size() - 1);
+    const Leg& leg = legs_[leg_];
+    path_ = leg.path;
+    reverse_ = leg.reverse;
+    goal_ = leg.goal;
     along_.resize(path_.size());
     along_[0] = 0.0f;
-    for (std::size_t i = 1; i < path_.size(); ++i) along_[i] = along_[i - 1] + glm::length(path_[i] - path_[i - 1]);
+    for (std::size_t k = 1; k < path_.size(); ++k) along_[k] = along_[k - 1] + glm::length(path_[k] - path_[k - 1]);
     nearest_ = 0;
 }
 
@@ -311,36 +427,40 @@ void Autopilot::setPedals(eng::VehicleController& car, float targetSpeed, float 
 
 void Autopilot::drive(eng::VehicleController& car) {
     const auto [pos, fwd, right, wb, rear] = groundPose(car);
+    // A forward leg is the centre's line, a reverse leg the rear axle's.
+    const glm::vec2 ref = reverse_ ? rear : pos;
+    const glm::vec2 heading = reverse_ ? -fwd : fwd;
 
     // Where the car is along the line (searching ahead only, so loops are not skipped).
     float best = 1e30f;
     const std::size_t stop = std::min(path_.size(), nearest_ + 60);
     for (std::size_t i = nearest_; i < stop; ++i) {
-        const float d = glm::length(path_[i] - pos);
+        const float d = glm::length(path_[i] - ref);
         if (d < best) {
             best = d;
             nearest_ = i;
         }
     }
     const float v = std::abs(car.speed());
-    const float look = std::clamp(2.0f + 0.6f * v, 2.5f, 7.0f);
+    const float look = reverse_ ? std::clamp(1.2f + 0.6f * v, 1.5f, 3.0f) : std::clamp(2.0f + 0.6f * v, 2.5f, 7.0f);
     const float want = along_[nearest_] + look;
-    glm::vec2 target = bay_.p + bay_.dir * (want - along_.back());
+    glm::vec2 target = goal_.p + goal_.dir * (want - along_.back());
     for (std::size_t i = nearest_; i < path_.size(); ++i)
         if (along_[i] >= want) {
             target = path_[i];
             break;
         }
 
-    // Pure pursuit from the rear axle.
+    // Pure pursuit from the rear axle; backing up, the car still bends toward the side the
+    // wheels point to.
     const glm::vec2 to = target - rear;
-    const float alpha = std::atan2(glm::dot(to, right), glm::dot(to, fwd));
+    const float alpha = std::atan2(glm::dot(to, right), glm::dot(to, heading));
     const float dist = std::max(1.0f, glm::length(to));
     const float delta = std::atan(2.0f * wb * std::sin(alpha) / dist) * 180.0f / kPi;
     const float steer = delta / std::max(1.0f, steerLimit(car));
 
-    // Speed: slow for the bends ahead and for the stop in the bay.
-    float vmax = kTopSpeed;
+    // Speed: slow for the bends ahead and for the stop at the end.
+    float vmax = reverse_ ? kReverseSpeed : kTopSpeed;
     const float horizon = along_[nearest_] + 4.0f + 2.0f * v;
     for (std::size_t i = std::max<std::size_t>(nearest_, 2); i + 2 < path_.size() && along_[i] < horizon; ++i) {
         const glm::vec2 d1 = path_[i] - path_[i - 2], d2 = path_[i + 2] - path_[i];
@@ -351,9 +471,10 @@ void Autopilot::drive(eng::VehicleController& car) {
         if (kappa > 1e-3f) vmax = std::min(vmax, std::max(1.5f, std::sqrt(kLateralAccel / kappa)));
     }
     float remaining = along_.back() - along_[nearest_];
-    if (glm::length(bay_.p - pos) < kEntryLength + 2.0f) remaining = glm::dot(bay_.p - pos, bay_.dir);
+    if (glm::length(goal_.p - ref) < kEntryLength + 2.0f) remaining = glm::dot(goal_.p - ref, goal_.dir);
+    remaining_ = remaining;
     const float stopSpeed = std::sqrt(2.0f * kStopDecel * std::max(0.0f, remaining - 0.1f)) + 0.3f;
-    float targetSpeed = std::min({vmax, stopSpeed, yieldSpeed(v)});
+    float targetSpeed = std::min({vmax, stopSpeed, reverse_ ? vmax : yieldSpeed(v)});
     if (remaining < 0.15f) targetSpeed = 0.0f;
     setPedals(car, targetSpeed, steer);
 }
@@ -466,7 +587,8 @@ void Autopilot::tick(eng::Engine& engine) {
             // Still here: the park check turned the car down. Back out and try again.
             ++attempts_;
             eng::logInfo("Autopilot: parking attempt {} failed; backing out", attempts_);
-            startBacking(*spot, now);
+            if (legs_.size() > 1) phase_ = Phase::Plan;
+            else startBacking(*spot, now);
         }
         break;
     case Phase::Backing:
@@ -551,15 +673,27 @@ bool Autopilot::startApproach(eng::Engine& engine, const eng::VehicleController&
 
 void Autopilot::approach(eng::VehicleController& car, eng::GameObject& spot, double now) {
     drive(car);
-    if (std::abs(car.speed()) > kMovingSpeed) lastMoving_ = now;
+    // Standing at a crossing for the traffic to pass is waiting, not being stuck.
+    if (std::abs(car.speed()) > kMovingSpeed || waiting_) lastMoving_ = now;
     const float toBay = glm::length(bay_.p - flat(car.transform().position()));
+    const bool stopped = car.brake() > 0.99f && std::abs(car.speed()) < kStoppedSpeed;
+    if (leg_ + 1 < legs_.size()) {
+        // The end of a leg: change gear for the next.
+        if (stopped && remaining_ < 0.3f) {
+            useLeg(leg_ + 1);
+            selectGear(reverse_ ? game::GearTogglesUI::kReverse : game::GearTogglesUI::kDrive);
+            phaseStart_ = lastMoving_ = now;
+        }
+    }
     if (now - std::max(lastMoving_, phaseStart_) > kStuckTime && toBay > kAtBay) {
         // Stuck against something short of the bay: back off and plan again.
         eng::logInfo("Autopilot: stuck; backing off");
-        startBacking(spot, now);
+        if (reverse_) phase_ = Phase::Plan;
+        else startBacking(spot, now);
         return;
     }
-    if (car.brake() > 0.99f && std::abs(car.speed()) < kStoppedSpeed && now - phaseStart_ > 1.0 && toBay < kAtBay) {
+    if (leg_ + 1 < legs_.size()) return;
+    if (stopped && now - phaseStart_ > 1.0 && toBay < kAtBay) {
         phase_ = Phase::Settle;
         phaseStart_ = now;
     }

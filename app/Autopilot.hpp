@@ -25,6 +25,12 @@ namespace app {
 /// over, and once it is on the crossing it keeps going. Put back after a crash, it plans
 /// again from where it stands.
 ///
+/// A bay is driven into the way its layout asks: nose first when the route comes from
+/// behind it; backwards (past the mouth, then an L back in) when the route comes from the
+/// side it faces; and where parked cars close both its ends, parallel: along the road past
+/// the gap, then a reverse S into it. Ramps are driven like the flat, on the same line seen
+/// from above.
+///
 /// Call tick() once per frame, before the engine's frame.
 class Autopilot {
 public:
@@ -38,6 +44,15 @@ private:
         glm::vec2 p;
         glm::vec2 dir;
     };
+    /// One stretch driven in one gear. A forward leg is the line of the car's centre, a
+    /// reverse leg that of its rear axle (the point a car backs along); `goal` is where it
+    /// ends, with the direction of travel there.
+    struct Leg {
+        std::vector<glm::vec2> path;
+        bool reverse = false;
+        Pose goal{};
+    };
+    enum class BayKind { Forward, Backwards, Parallel };
 
     void release();
     /// The level's car, or nullptr (and the pedals let go) when there is none; a new car
@@ -53,6 +68,9 @@ private:
     /// Follows the plan; settles once stopped in the bay, backs off when stuck.
     void approach(eng::VehicleController& car, eng::GameObject& spot, double now);
     void plan(const eng::VehicleController& car, eng::GameObject& spot);
+    /// How the bay must be entered, from its surroundings and the side the route comes from.
+    BayKind bayKind(const eng::GameObject& spot, glm::vec2 facing, glm::vec2 from) const;
+    void useLeg(std::size_t i);
     void drive(eng::VehicleController& car);
     /// Backs toward backTarget_; true once the backing is over (a gate passed, the point
     /// reached or the time up).
@@ -84,6 +102,11 @@ private:
     eng::Ref<eng::VehicleController> car_;
     eng::ObjectId spot_{};
     std::size_t gatesLeft_ = 0;
+    std::vector<Leg> legs_;
+    std::size_t leg_ = 0;
+    bool reverse_ = false;   ///< the current leg is driven in reverse
+    Pose goal_{};            ///< the end of the current leg
+    float remaining_ = 0.0f; ///< metres to it
     std::vector<glm::vec2> path_;
     std::vector<float> along_; ///< distance along the path at each point
     std::size_t nearest_ = 0;

@@ -3,49 +3,33 @@
 // its page shows. Reported per scene is only the time the engine spends building (summed
 // over those frames), as manual time; "install_ms" is the switch to the finished scene
 // (old one torn down, new one activated). Headless, simulated 1/60 s frames.
+#include "GameContent.hpp"
+
 #include "engine/io/Content.hpp"
-#include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/setup/EngineSetup.hpp"
 #include "engine/support/Log.hpp"
-#include "game/Register.hpp"
 #include "game/core/StaticVariables.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 
 namespace {
 
 constexpr const char* kLoadingScene = "LoadScene";
 
-std::shared_ptr<eng::Content> content() {
-    static std::shared_ptr<eng::Content> c = [] {
-        eng::registerEngineTypes(eng::TypeRegistry::global());
-        game::registerAll(eng::TypeRegistry::global());
-        std::string err;
-        auto opened = eng::Content::open(PARKADE_CONTENT_DIR, &err);
-        if (!opened) eng::logError("bench: content error: {}", err);
-        return opened;
-    }();
-    return c;
-}
-
 void BM_SceneBuild(benchmark::State& state, const std::string& scene) {
-    auto c = content();
+    auto c = bench::gameContent();
     if (!c || c->buildIndexOf(scene) < 0 || c->buildIndexOf(kLoadingScene) < 0) {
         state.SkipWithError("scene not in the build");
         return;
     }
-    const auto folder =
-        std::filesystem::temp_directory_path() /
-        ("parkade-bench-scenes-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(folder);
+    const bench::ScratchFolder folder("parkade-bench-scenes-");
     {
         eng::Engine engine(c);
         eng::EngineSetup setup;
-        setup.prefsPath = (folder / "prefs.dat").string();
+        setup.prefsPath = folder.file("prefs.dat");
         eng::installStandardModules(engine, setup);
         double install = 0.0;
         for (auto _ : state) {
@@ -63,8 +47,6 @@ void BM_SceneBuild(benchmark::State& state, const std::string& scene) {
         state.counters["install_ms"] = benchmark::Counter(
             1000.0 * install / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+// For the benchmarks that load the game's real scenes: its content, opened once with every
+// engine and game type registered, and a scratch folder for the save of a run.
+
+#include "engine/io/Content.hpp"
+#include "engine/reflect/TypeRegistry.hpp"
+#include "engine/runtime/EngineSetup.hpp"
+#include "engine/support/Log.hpp"
+#include "game/Register.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace bench {
+
+inline std::shared_ptr<eng::Content> gameContent() {
+    static std::shared_ptr<eng::Content> c = [] {
+        eng::registerEngineTypes(eng::TypeRegistry::global());
+        game::registerAll(eng::TypeRegistry::global());
+        std::string err;
+        auto opened = eng::Content::open(PARKADE_CONTENT_DIR, &err);
+        if (!opened) eng::logError("bench: content error: {}", err);
+        return opened;
+    }();
+    return c;
+}
+
+/// A folder of its own under the temp folder, removed with everything in it at the end.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& prefix)
+        : path_(std::filesystem::temp_directory_path() /
+                (prefix + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace bench
