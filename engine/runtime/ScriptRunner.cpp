@@ -162,7 +162,8 @@ std::unique_ptr<ScriptRunner> ScriptRunner::parse(const std::string& text, std::
             return true;
         };
         if (cmd == "wait") {
-            if (!toNumber(rest, c.number) || c.number < 0) return bad("wait takes a number of seconds");
+            if (!toNumber(rest, c.number) || c.number < 0 || c.number > 604800) // a week at most
+                return bad("wait takes a number of seconds from 0 to 604800");
             seenWait = true;
         } else if (cmd == "frames") {
             int n = 0;
