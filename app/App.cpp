@@ -618,12 +618,13 @@ void shutDown(Session& s) {
 
 } // namespace
 
-// An installed game keeps its content in share/parkade/content beside its bin folder; a
-// game run from its build tree uses the source tree's.
+// An installed game keeps its content in share/parkade/content beside its bin folder (the
+// path from the program's folder is PARKADE_INSTALLED_CONTENT_DIR); a game run from its
+// build tree uses the source tree's.
 std::string defaultContentDir() {
     if (const char* c = std::getenv("PARKADE_CONTENT"); c && *c) return c;
     if (char* base = SDL_GetBasePath()) {
-        const std::filesystem::path installed = std::filesystem::path(base) / ".." / PARKADE_INSTALLED_CONTENT_DIR;
+        const std::filesystem::path installed = std::filesystem::path(base) / PARKADE_INSTALLED_CONTENT_DIR;
         SDL_free(base);
         std::error_code ec;
         if (std::filesystem::is_directory(installed, ec))
