@@ -1,8 +1,8 @@
 // The monkey player. Each action is drawn from the seeded generator when the previous one
 // ends: a tap on a reachable button (most often, so the run keeps moving from screen to
-// screen), a tap or a drag anywhere, a quick sideways swipe, one or two keys held, or a
-// pause. A finger that goes down always comes up and a key pressed is always released,
-// whatever the scene does in between. The stuck watch counts the reachable buttons a few
+// screen), a tap or a drag anywhere, a quick sideways swipe, one or two keys held, a pause,
+// or, now and then in a level, a stint of the autopilot at the wheel. A finger that goes down always comes up and a key
+// pressed is always released, whatever the scene does in between. The stuck watch counts the reachable buttons a few
 // times a second: a button counts when the topmost widget at its centre takes its press.
 #include "app/Monkey.hpp"
 
@@ -30,7 +30,8 @@ constexpr std::array kKeys = {eng::Key::Up, eng::Key::Down, eng::Key::Left,   en
                               eng::Key::P,  eng::Key::X,    eng::Key::Return, eng::Key::Num1,  eng::Key::Num2};
 
 const char* kindName(int k) {
-    static constexpr const char* kNames[] = {"button taps", "taps", "drags", "swipes", "keys held", "pauses"};
+    static constexpr const char* kNames[] = {"button taps", "taps",   "drags",           "swipes",
+                                             "keys held",   "pauses", "autopilot stints"};
     return kNames[k];
 }
 
@@ -83,6 +84,11 @@ void Monkey::start(eng::Engine& e) {
                 : roll < 74 ? Kind::Swipe
                 : roll < 92 ? Kind::HoldKey
                             : Kind::Idle;
+    // Now and then, in the middle of a level, the autopilot drives for a while: random
+    // fingers hardly ever park, and the win panel, the coins and the next level are
+    // screens too.
+    if (hooks_.autopilot && hooks_.gameState && between(0, 39) == 0 && hooks_.gameState() == "Gameplay")
+        kind = Kind::Autopilot;
     std::vector<Target> buttons;
     if (kind == Kind::TapButton) {
         buttons = reachableButtons(e);
@@ -135,6 +141,11 @@ void Monkey::start(eng::Engine& e) {
         in.queueKey(action_.key, true);
         if (action_.key2 != eng::Key::Unknown) in.queueKey(action_.key2, true);
         break;
+    case Kind::Autopilot:
+        action_.frames = between(20, 90) * 60;
+        describe_ = fmt::format("autopilot for {} frames", action_.frames);
+        hooks_.autopilot(true);
+        break;
     case Kind::Idle:
     case Kind::Count:
         action_.frames = between(6, 240);
@@ -156,6 +167,7 @@ void Monkey::finish(eng::Engine& e) {
         in.queueKey(action_.key, false);
         if (action_.key2 != eng::Key::Unknown) in.queueKey(action_.key2, false);
         break;
+    case Kind::Autopilot: hooks_.autopilot(false); break;
     default: break;
     }
     busy_ = false;

@@ -33,6 +33,9 @@ public:
     struct Hooks {
         std::function<std::string()> menuState; ///< "None" locks every command
         std::function<std::string()> gameState;
+        /// Hands the car to the autopilot (or takes it back), so that levels get won now and
+        /// then and the screens after a win are played too; empty: never.
+        std::function<void(bool)> autopilot;
     };
 
     static constexpr double kStuckAfter = 10.0;
@@ -50,7 +53,7 @@ public:
     const std::string& lastAction() const { return describe_; }
 
 private:
-    enum class Kind { TapButton, TapAnywhere, Drag, Swipe, HoldKey, Idle, Count };
+    enum class Kind { TapButton, TapAnywhere, Drag, Swipe, HoldKey, Idle, Autopilot, Count };
     struct Action {
         Kind kind = Kind::Idle;
         int frames = 0; ///< how long it lasts
