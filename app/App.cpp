@@ -1,6 +1,7 @@
 #include "app/App.hpp"
 
 #include "app/Autopilot.hpp"
+#include "app/Monkey.hpp"
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/io/Content.hpp"
@@ -10,6 +11,7 @@
 #include "engine/render/Graphics.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/ScriptRunner.hpp"
+#include "engine/services/AddressOpener.hpp"
 #include "engine/services/PreferenceModule.hpp"
 #include "engine/setup/EngineSetup.hpp"
 #include "engine/support/Log.hpp"
@@ -19,31 +21,72 @@
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/LevelData.hpp"
+#include "game/level/LevelManager.hpp"
 
 #include <CLI/CLI.hpp>
+#include <SDL2/SDL.h>
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+
+#include <unistd.h>
 
 namespace app {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr double kHeadlessDefaultSeconds = 5.0; ///< a headless run without a script or --seconds
+constexpr double kMaxSeconds = 7 * 24 * 3600.0; ///< a week: anything longer is a slip of the keyboard
+constexpr int kFirstCar = 1;                    ///< owned by every player from the start
+constexpr int kLevelTheme = 1;                  ///< every level plays in theme 1
+
+/// The gameplay scene of a theme.
+std::string themeScene(int theme) { return "Game_Theme_" + std::to_string(theme); }
+bool isGameplayScene(const std::string& scene) { return scene.rfind("Game_Theme_", 0) == 0; }
+
+/// A finite number from lo to hi. CLI::Range alone takes "inf" and lets "nan" through.
+CLI::Validator finiteIn(double lo, double hi) {
+    return CLI::Validator(
+        [lo, hi](std::string& s) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(s.c_str(), &end);
+            if (s.empty() || *end != '\0' || !std::isfinite(v) || v < lo || v > hi)
+                return fmt::format("\"{}\" is not a number from {} to {}", s, lo, hi);
+            return {};
+        },
+        fmt::format("NUMBER {}..{}", lo, hi));
+}
+
+/// An existing regular file (a folder or a device would read as an empty or endless script).
+CLI::Validator regularFile() {
+    return CLI::Validator(
+        [](std::string& s) -> std::string {
+            std::error_code ec;
+            const auto st = std::filesystem::status(s, ec);
+            if (ec || !std::filesystem::exists(st)) return fmt::format("there is no file \"{}\"", s);
+            if (!std::filesystem::is_regular_file(st)) return fmt::format("\"{}\" is not a regular file", s);
+            return {};
+        },
+        "FILE");
+}
 
 bool parseSize(const std::string& s, int& w, int& h) {
     auto x = s.find('x');
     if (x == std::string::npos) return false;
-    try {
-        w = std::stoi(s.substr(0, x));
-        h = std::stoi(s.substr(x + 1));
-    } catch (...) {
-        return false;
-    }
+    auto whole = [](std::string_view t, int& out) {
+        auto r = std::from_chars(t.data(), t.data() + t.size(), out);
+        return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+    };
+    const std::string_view v = s;
+    if (!whole(v.substr(0, x), w) || !whole(v.substr(x + 1), h)) return false;
     return w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
 }
 
@@ -182,21 +225,24 @@ struct Session {
     std::unique_ptr<eng::Graphics> graphics;
     eng::Graphics* graphicsPtr = nullptr; ///< what the script's screenshots use
     Autopilot autopilot;
+    std::unique_ptr<Monkey> monkey;
 
     bool bench() const { return o.benchLevel > 0; }
 };
 
-/// Fills the session's options; an exit code when the run stops here (help, bad usage).
+/// Fills the session's options; an exit code when the run stops here (help, version, bad usage).
 std::optional<int> parseCommandLine(int argc, char** argv, Session& s) {
     Options& o = s.o;
     CLI::App cli{"parkade: a 3D car-parking game"};
+    cli.set_version_flag("--version", std::string("parkade ") + PARKADE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window (fixed 1/60 s frames)");
-    cli.add_option("--scene", o.scene, "Start in this scene instead of the splash");
-    cli.add_option("--level", o.level, "Selected level (also selects theme 1)")->check(CLI::Range(0, 1000));
-    cli.add_option("--car", o.car, "Selected car")->check(CLI::Range(0, 1000));
-    cli.add_option("--script", o.script, "Play script to run (docs/scripts.md)");
+    cli.add_option("--scene", o.scene, "Start in this scene instead of the splash (a level: its theme's scene)");
+    cli.add_option("--level", o.level, "Selected level (also selects theme 1)")->check(CLI::Range(1, 1000));
+    cli.add_option("--car", o.car, "Selected car (default: car 1)")->check(CLI::Range(1, 1000));
+    cli.add_option("--script", o.script, "Play script to run (docs/scripts.md)")->check(regularFile());
     cli.add_option("--prefs", o.prefs, "Save file (default under the user's data folder)");
-    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of real (headless: simulated) time");
+    cli.add_option("--seconds", o.seconds, "Stop after this many seconds of real (headless: simulated) time")
+        ->check(finiteIn(0.0, kMaxSeconds));
     cli.add_option("--date", o.date, "Today's date as YYYY-MM-DD");
     cli.add_option("--log", o.log, "Log file (default under the user's state folder)");
     cli.add_flag("--verbose", o.verbose, "Also log to the console");
@@ -206,15 +252,22 @@ std::optional<int> parseCommandLine(int argc, char** argv, Session& s) {
     cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
     cli.add_option("--render-scale", o.renderScale,
                    "Draw the world at this share of the size (0.25..1; widgets stay sharp)")
-        ->check(CLI::Range(0.25f, 1.0f));
-    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");
-    cli.add_option("--at", o.screenshotAt, "When to take --screenshot (seconds)");
+        ->check(finiteIn(0.25, 1.0));
+    auto* shot = cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds");
+    cli.add_option("--at", o.screenshotAt, "When to take --screenshot (seconds)")
+        ->check(finiteIn(0.0, kMaxSeconds))
+        ->needs(shot);
     cli.add_flag("--demo", o.demo, "Let the autopilot play");
     cli.add_option("--ads", o.ads, "Simulated rewarded videos: available|unavailable")
         ->check(CLI::IsMember({"available", "unavailable"}));
-    cli.add_option("--bench-level", o.benchLevel, "Play this level by autopilot and report the speed");
+    cli.add_option("--bench-level", o.benchLevel, "Play this level by autopilot and report the speed")
+        ->check(CLI::Range(1, 1000));
     cli.add_flag("--bench-startup", s.benchStartup,
                  "Run from the splash to the interactive menu on a throwaway save and report the start-up times");
+    cli.add_option("--monkey", o.monkey,
+                   "Play this many seconds at random (taps, drags, swipes, keys) and report a crash or a stuck screen")
+        ->check(finiteIn(1.0, kMaxSeconds));
+    cli.add_option("--seed", o.seed, "The monkey player's random seed");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -223,6 +276,40 @@ std::optional<int> parseCommandLine(int argc, char** argv, Session& s) {
     if (!parseSize(o.size, s.width, s.height)) {
         fmt::print(stderr, "parkade: --size must be WxH, e.g. 1280x720\n");
         return 2;
+    }
+    return std::nullopt;
+}
+
+/// The selection a run starts with: a level plays in its theme's scene, a gameplay scene
+/// plays level 1 unless told otherwise, and a level without --car drives car 1.
+void applySelectionDefaults(Options& o) {
+    if (o.level > 0 && o.scene.empty()) o.scene = themeScene(kLevelTheme);
+    if (isGameplayScene(o.scene)) {
+        if (o.level <= 0) o.level = 1;
+        // The save keeps no selected car (the showroom's choice lasts a session), so a level
+        // started from the command line drives the car every player owns.
+        if (o.car <= 0) o.car = kFirstCar;
+    }
+}
+
+/// Options that cannot go together; an exit code (2) and a message when they do.
+std::optional<int> checkUsage(const Session& s) {
+    const Options& o = s.o;
+    auto refuse = [](const std::string& message) {
+        fmt::print(stderr, "parkade: {}\n", message);
+        return 2;
+    };
+    if (o.monkey > 0 && (!o.script.empty() || o.demo || s.bench() || s.benchStartup))
+        return refuse("--monkey plays on its own: it takes no --script, --demo or bench run");
+    if (!o.screenshot.empty()) {
+        // How long the run lasts when that is known now (a script ends when it ends).
+        std::optional<double> length;
+        if (o.seconds >= 0) length = o.seconds;
+        else if (o.monkey > 0) length = o.monkey;
+        else if (o.headless && o.script.empty()) length = kHeadlessDefaultSeconds;
+        if (length && o.screenshotAt > *length)
+            return refuse(fmt::format("--at {} is after the end of the run ({} s): no screenshot would be written",
+                                      o.screenshotAt, *length));
     }
     return std::nullopt;
 }
@@ -244,7 +331,8 @@ void setUpBench(Session& s) {
         if (o.car <= 0) o.car = 1;
         o.script.clear();
     }
-    if ((s.bench() || s.benchStartup) && o.prefs.empty()) {
+    // A monkey run never plays on the player's own save.
+    if ((s.bench() || s.benchStartup || o.monkey > 0) && o.prefs.empty()) {
         // A folder of its own, so the store's backup copy goes with it.
         s.benchPrefs = std::filesystem::temp_directory_path() /
                        fmt::format("parkade-bench-{}", std::chrono::steady_clock::now().time_since_epoch().count());
@@ -279,6 +367,57 @@ std::optional<int> openScriptAndContent(Session& s) {
         return 2;
     }
     return std::nullopt;
+}
+
+/// Once the first scene is in: a gameplay scene must hold the level and the car the run
+/// selected, or there would be nothing to play. An exit code (2) and a message when not.
+std::optional<int> checkSelection(const Session& s) {
+    if (!isGameplayScene(s.firstScene)) return std::nullopt;
+    auto refuse = [&](const std::string& message) {
+        fmt::print(stderr, "parkade: {}\n", message);
+        eng::logError("{}", message);
+        return 2;
+    };
+    const game::LevelManager* levels = game::LevelManager::staticscript.get();
+    const game::GameManager* game = game::GameManager::staticscript.get();
+    if (!levels || !game) return refuse(fmt::format("scene \"{}\" has no levels to play", s.firstScene));
+    const int level = game::StaticVariables::sv_ilevelSelected, car = game::StaticVariables::sv_iselectedCar;
+    auto has = [](const auto& list, int n) {
+        return n >= 1 && static_cast<std::size_t>(n) <= list.size() && list[static_cast<std::size_t>(n - 1)];
+    };
+    if (!has(levels->mg_levelDataArray, level))
+        return refuse(fmt::format("there is no level {} in scene \"{}\" (it has levels 1 to {})", level, s.firstScene,
+                                  levels->mg_levelDataArray.size()));
+    if (!has(game->mg_playerCarArray, car))
+        return refuse(fmt::format("there is no car {} in scene \"{}\" (it has cars 1 to {})", car, s.firstScene,
+                                  game->mg_playerCarArray.size()));
+    return std::nullopt;
+}
+
+// What the monkey was doing, kept where a crash handler can print it without allocating.
+char gMonkeyAction[512] = "";
+
+extern "C" void reportMonkeyCrash(int sig) {
+    static constexpr char kHead[] = "monkey: crashed during: ";
+    ssize_t ignored = ::write(STDERR_FILENO, kHead, sizeof kHead - 1);
+    ignored = ::write(STDERR_FILENO, gMonkeyAction, std::strlen(gMonkeyAction));
+    (void)ignored;
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+/// Crashes of a monkey run name the action under way. Signals a sanitizer already
+/// handles stay its own (it prints the better report).
+void installMonkeyCrashReport() {
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) std::signal(sig, reportMonkeyCrash);
+    }
+}
+
+void noteMonkeyAction(eng::Engine& engine, const Monkey& monkey) {
+    std::snprintf(gMonkeyAction, sizeof gMonkeyAction, "%.2f s in scene \"%s\": %s\n", engine.time().unscaledTime,
+                  engine.scene().name().c_str(), monkey.lastAction().c_str());
 }
 
 /// A window, or an offscreen surface when a headless run takes screenshots. A window that
@@ -332,6 +471,16 @@ void startEngine(Session& s) {
     if (o.car > 0) game::StaticVariables::sv_iselectedCar = o.car;
 
     if (o.demo || s.bench()) s.autopilot.setEnabled(true);
+    if (o.monkey > 0) {
+        Monkey::Hooks hooks;
+        hooks.menuState = [] { return std::string(game::toString(game::StaticVariables::enum_MenuState)); };
+        hooks.gameState = [] { return std::string(game::toString(game::StaticVariables::enum_GameState)); };
+        hooks.autopilot = [&s](bool on) { s.autopilot.setEnabled(on); };
+        s.monkey = std::make_unique<Monkey>(o.seed, std::move(hooks));
+        eng::AddressOpener::setRecordOnly(true); // its taps on "Rate us" open no browser
+        installMonkeyCrashReport();
+        eng::logInfo("monkey: {} s of random play, seed {}", o.monkey, o.seed);
+    }
     s.graphicsPtr = s.graphics.get();
     if (s.script) {
         s.script->setHooks(makeHooks(&s.graphicsPtr, &s.autopilot));
@@ -366,6 +515,7 @@ int benchLevel(Session& s) {
     eng::prefs().setInt(game::StaticVariables::sv_ipreftutorial, 1);
     engine.loadScene(s.firstScene);
     engine.frame(0.0);
+    if (auto code = checkSelection(s)) return *code;
     const auto wallStart = std::chrono::steady_clock::now();
     long frames = 0;
     constexpr double kBenchLimit = 600.0; // simulated seconds before giving up
@@ -406,12 +556,15 @@ int play(Session& s) {
     eng::Engine& engine = *s.engine;
     engine.loadScene(s.firstScene);
     engine.frame(0.0); // the first scene switches in at the end of this frame
+    if (auto code = checkSelection(s)) return *code;
 
-    double limit = o.seconds >= 0 ? o.seconds : (o.headless && !s.script ? 5.0 : -1.0);
+    double limit = o.seconds >= 0 ? o.seconds : (o.headless && !s.script ? kHeadlessDefaultSeconds : -1.0);
+    if (o.monkey > 0 && o.seconds < 0) limit = o.monkey;
     if (s.benchStartup) limit = o.seconds >= 0 ? o.seconds : 30.0; // ends at the menu, or then
     bool shotTaken = o.screenshot.empty();
     int exitCode = 0;
-    auto last = std::chrono::steady_clock::now();
+    const auto wallStart = std::chrono::steady_clock::now();
+    auto last = wallStart;
     for (;;) {
         if (s.script) {
             auto st = s.script->tick(engine);
@@ -436,21 +589,51 @@ int play(Session& s) {
             dt = std::min(dt, 0.25);
         }
         s.autopilot.tick(engine);
+        if (s.monkey) s.monkey->tick(engine);
         engine.frame(dt);
         s.startup.afterFrame(engine, s.firstScene, s.graphics && !o.headless);
         if (s.benchStartup && s.startup.menu) break;
         if (!shotTaken && engine.time().unscaledTime >= o.screenshotAt) {
             shotTaken = true;
-            if (s.graphics && s.graphics->screenshot(o.screenshot))
+            if (s.graphics && s.graphics->screenshot(o.screenshot)) {
                 eng::logInfo("screenshot written to {}", o.screenshot);
-            else eng::logWarning("screenshot {} could not be written", o.screenshot);
+            } else {
+                fmt::print(stderr, "parkade: the screenshot {} could not be written{}\n", o.screenshot,
+                           s.graphics ? "" : " (no graphics could be opened)");
+                eng::logError("screenshot {} could not be written", o.screenshot);
+                exitCode = 1;
+            }
         }
+        if (s.monkey) {
+            noteMonkeyAction(engine, *s.monkey);
+            if (!s.monkey->watch(engine)) {
+                fmt::print(stderr, "{}\n", s.monkey->failure());
+                exitCode = 1;
+                break;
+            }
+        }
+    }
+    if (!shotTaken) {
+        // The run ended early (the script, the window or the game): say so, do not pass.
+        fmt::print(stderr, "parkade: the run ended at {:.2f} s, before --at {}: no screenshot was written\n",
+                   engine.time().unscaledTime, o.screenshotAt);
+        eng::logError("the run ended before --at {}: no screenshot {}", o.screenshotAt, o.screenshot);
+        exitCode = 1;
     }
     eng::prefs().save();
     eng::logInfo("parkade stopped after {:.2f} s in scene \"{}\"", engine.time().unscaledTime, engine.scene().name());
     if (s.benchStartup) {
         s.startup.report(!o.headless);
         if (!s.startup.menu) exitCode = 1;
+    }
+    if (s.monkey) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double sim = engine.time().unscaledTime;
+        fmt::print("monkey (seed {}): {:.1f} s played in {:.1f} s of wall time ({:.0f}x real time), {}\n{}\n", o.seed,
+                   sim, wall, wall > 0 ? sim / wall : 0.0, exitCode == 0 ? "no crash, no stuck screen" : "FAULT FOUND",
+                   s.monkey->summary());
+        eng::logInfo("monkey (seed {}): {:.1f} s played in {:.1f} s of wall time; {}", o.seed, sim, wall,
+                     exitCode == 0 ? "no fault" : "a fault");
     }
     return exitCode;
 }
@@ -468,8 +651,18 @@ void shutDown(Session& s) {
 
 } // namespace
 
+// An installed game keeps its content in share/parkade/content beside its bin folder (the
+// path from the program's folder is PARKADE_INSTALLED_CONTENT_DIR); a game run from its
+// build tree uses the source tree's.
 std::string defaultContentDir() {
     if (const char* c = std::getenv("PARKADE_CONTENT"); c && *c) return c;
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path installed = std::filesystem::path(base) / PARKADE_INSTALLED_CONTENT_DIR;
+        SDL_free(base);
+        std::error_code ec;
+        if (std::filesystem::is_directory(installed, ec))
+            return std::filesystem::weakly_canonical(installed, ec).string();
+    }
     return PARKADE_CONTENT_DIR;
 }
 
@@ -515,6 +708,7 @@ int run(int argc, char** argv) {
     eng::registerEngineTypes(eng::TypeRegistry::global());
     game::registerAll(eng::TypeRegistry::global());
     s.contentDir = s.o.content.empty() ? defaultContentDir() : s.o.content;
+    eng::logInfo("parkade {}: content from {}", PARKADE_VERSION, s.contentDir);
 
     if (s.o.checkContent) {
         int errors = checkContent(s.contentDir);
@@ -524,6 +718,11 @@ int run(int argc, char** argv) {
     }
 
     setUpBench(s);
+    applySelectionDefaults(s.o);
+    if (auto code = checkUsage(s)) {
+        eng::Log::shutdown();
+        return *code;
+    }
     if (auto code = openScriptAndContent(s)) return *code;
     startEngine(s);
     const int exitCode = s.bench() ? benchLevel(s) : play(s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace app {
@@ -25,10 +26,13 @@ struct Options {
     bool demo = false;
     std::string ads = "available";
     int benchLevel = 0;
+    double monkey = 0.0; ///< seconds of monkey play; 0: none
+    std::uint64_t seed = 1;
 };
 
-/// Parses the command line and runs the game; returns the exit code
-/// (0 fine, 1 a failed expectation or content error, 2 bad usage or a bad script).
+/// Parses the command line and runs the game; returns the exit code (0 fine, 1 a failed
+/// expectation, a content error, a missing screenshot or a monkey run that found a fault,
+/// 2 bad usage or a bad script).
 int run(int argc, char** argv);
 
 /// Loads every scene of the build and every prefab without running them; logs each content

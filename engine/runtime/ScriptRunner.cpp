@@ -192,7 +192,8 @@ std::string readCommand(Command& c, std::string rest) {
     };
     switch (c.op) {
     case Op::Wait:
-        if (!toNumber(rest, c.number) || c.number < 0) return "wait takes a number of seconds";
+        if (!toNumber(rest, c.number) || c.number < 0 || c.number > 604800) // a week at most
+            return "wait takes a number of seconds from 0 to 604800";
         break;
     case Op::Frames: {
         int n = 0;

@@ -304,6 +304,15 @@ bool TweenModule::kill(TweenId id) {
 
 bool TweenModule::isTweening(TweenId id) const { return find(id) != nullptr; }
 
+std::size_t TweenModule::endingCount() const {
+    std::size_t n = 0;
+    for (std::uint32_t i : active_) {
+        const Hot& h = hot_[i];
+        if ((h.state == State::Waiting || h.state == State::Running) && h.loops >= 0) ++n;
+    }
+    return n;
+}
+
 bool TweenModule::matches(const Hot& h, const Object& target) const {
     if (h.state != State::Waiting && h.state != State::Running) return false;
     // A component's id never equals an owner's (owners are GameObjects), so only a

@@ -117,6 +117,9 @@ public:
     // ---- queries and control ----------------------------------------------------------
     /// Tweens waiting or running.
     std::size_t count() const { return live_; }
+    /// Tweens waiting or running that end by themselves (endless loops left out): while
+    /// there is one, something on screen is still on its way somewhere.
+    std::size_t endingCount() const;
     bool isTweening(TweenId id) const;
     /// A GameObject counts its own tweens and those on its transform and components; any
     /// other object only the tweens that target it exactly.

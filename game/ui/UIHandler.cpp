@@ -108,7 +108,9 @@ void UIHandler::LevelFailUI() {
 }
 
 void UIHandler::clearPlayBehindResult() {
+    resultShown_ = true;
     if (mg_playArea) mg_playArea->setActive(false);
+    if (mg_pauseUI) mg_pauseUI->setActive(false);
     if (GameManager* gm = GameManager::staticscript.get())
         if (eng::Text* timer = gm->mtext_timer.get()) {
             eng::Transform* display = timer->transform().parent();
@@ -155,9 +157,11 @@ eng::Sequence UIHandler::PauseFalseDelay(float _delay) {
     if (mg_pauseUI) mg_pauseUI->setActive(false);
 }
 
+// A level won or lost in the meantime keeps its controls hidden: the pause button would
+// stand over the result panel and do nothing.
 eng::Sequence UIHandler::ControlTrueDelay(float _delay) {
     co_await eng::wait(_delay);
-    if (mg_playArea) mg_playArea->setActive(true);
+    if (mg_playArea && !resultShown_) mg_playArea->setActive(true);
 }
 
 // The result panels' shows start a moment after the panels come on.

@@ -59,9 +59,10 @@ public:
 private:
     void CashTextTween(int _value);
     /// What stays of the play behind a result panel goes: the controls, the frozen
-    /// countdown and a warning still showing.
+    /// countdown, a warning still showing and the pause panel of a level lost while paused.
     void clearPlayBehindResult();
     int _cashValue = 0;
+    bool resultShown_ = false; ///< a result panel is up: a pending resume brings no controls back
 };
 
 } // namespace game

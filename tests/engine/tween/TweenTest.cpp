@@ -103,6 +103,21 @@ protected:
 
 // ---- timing -------------------------------------------------------------------------------
 
+TEST_F(Tweening, EndingCountLeavesEndlessLoopsOut) {
+    // What a screen in motion means to the monkey player: a delayed or running tween that
+    // will end; an endless glow does not keep a screen "moving".
+    tween::scaleX(tf(), 2.0f, 0.5f).setLoops(-1, LoopType::PingPong);
+    EXPECT_EQ(tweens().endingCount(), 0u);
+    tween::moveLocalX(tf(), 1.0f, 0.5f).setDelay(0.5f);
+    tween::moveLocalY(tf(), 1.0f, 0.25f).setLoops(3, LoopType::Restart);
+    EXPECT_EQ(tweens().endingCount(), 2u);
+    run(0.875);
+    EXPECT_EQ(tweens().endingCount(), 1u);
+    run(0.5);
+    EXPECT_EQ(tweens().endingCount(), 0u);
+    EXPECT_EQ(tweens().count(), 1u);
+}
+
 TEST_F(Tweening, RunsItsDurationFromCreationAndLandsOnTheEnd) {
     tf().setPosition({1, 0, 3});
     int completed = 0;

@@ -90,3 +90,21 @@ TEST_F(UIHandlerTest, AStarValueOutsideOneToThreePaysNothingButShowsTheWinPanel)
 }
 
 } // namespace
+
+// A level lost or won while the pause panel is up or a resume is pending: the result panel
+// stands alone, and the resume's late step brings back no controls (the pause button would
+// sit over the result and do nothing).
+TEST_F(UIHandlerTest, AResultClosesThePausePanelAndAPendingResumeBringsNoControlsBack) {
+    ui->mg_levelFailUI = &panel("Fail", false);
+    ui->PauseUI();
+    run(0.5f);
+    ui->LevelFailUI(); // lost behind the pause panel
+    EXPECT_FALSE(pause->activeSelf());
+    EXPECT_FALSE(playArea->activeSelf());
+
+    ui->ResumeUI(); // a resume already under way when the result came
+    run(2.0f);
+    EXPECT_FALSE(playArea->activeSelf());
+    EXPECT_FALSE(pause->activeSelf());
+    EXPECT_TRUE(ui->mg_levelFailUI->activeSelf());
+}
