@@ -81,6 +81,8 @@ public:
             SDL_GL_DeleteContext(context_);
         }
         if (window_) SDL_DestroyWindow(window_);
+        input_.closePads();
+        if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -95,6 +97,8 @@ public:
             return false;
         }
         videoStarted_ = true;
+        // Pads come and go while the game runs (SDL reports each as it is plugged in).
+        if (options_.window) padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         // The pictures are painted while the window and context are made. Not before the
         // video system is up: starting it may fork a helper (the session bus), and a child
         // forked while other threads allocate can hang under the address sanitizer.
@@ -148,9 +152,12 @@ public:
             switch (input_.handle(e, engine_.input())) {
             case SdlInput::Result::Quit: keepGoing = false; break;
             case SdlInput::Result::ToggleFullscreen: toggleFullscreen(); break;
+            case SdlInput::Result::FocusLost: engine_.setFocused(false); break;
+            case SdlInput::Result::FocusGained: engine_.setFocused(true); break;
             case SdlInput::Result::None: break;
             }
         }
+        input_.applyRumble(engine_.input());
         return keepGoing && !engine_.quitRequested();
     }
 
@@ -182,6 +189,28 @@ public:
         if (!renderer_->readPixels(img)) return false;
         rgba = std::move(img.pixels);
         return true;
+    }
+
+    float renderScale() const override { return renderer_ ? renderer_->renderScale() : 1.0f; }
+
+    void setRenderScale(float scale) override {
+        if (!renderer_ || scale == renderer_->renderScale()) return;
+        takeContextBack();
+        SDL_GL_MakeCurrent(window_, context_);
+        if (renderer_->setRenderScale(scale)) logInfo("graphics: world at {:.3f}", renderer_->renderScale());
+    }
+
+    void setDetail(float lodBias, float shadowDistance) override {
+        if (renderer_) renderer_->setDetail(lodBias, shadowDistance);
+    }
+
+    void setVsync(bool on) override {
+        if (!options_.window || vsync_ == on) return;
+        takeContextBack();
+        SDL_GL_MakeCurrent(window_, context_);
+        vsync_ = on;
+        if (!on) SDL_GL_SetSwapInterval(0);
+        else if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     }
 
     /// The render phase of a frame.
@@ -258,6 +287,8 @@ private:
     friend class RenderModule;
     SdlInput input_;
     bool videoStarted_ = false;
+    bool padsStarted_ = false;
+    bool vsync_ = true;
     bool drewThisFrame_ = false;
     std::thread warmer_; ///< holds the context until takeContextBack()
 };

@@ -42,6 +42,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace eng {
 
@@ -214,6 +215,8 @@ struct Renderer::Impl {
     GLuint fbo = 0, colorTex = 0, depthRb = 0;                // the framebuffer (full size)
     GLuint overlayFbo = 0;                                    // its colour alone, for the widgets
     GLuint sceneFbo = 0, sceneColorTex = 0, sceneDepthRb = 0; // the world below full scale
+    float lodBias = 1.0f;                                     ///< > 1: fewer segments sooner
+    float shadowDistance = std::numeric_limits<float>::max(); ///< no blob shadow beyond
     int sceneW = 0, sceneH = 0;
     const Font* font = nullptr; // through uiFont()
     bool fontFetched = false;
@@ -473,6 +476,19 @@ struct Renderer::Impl {
         glDeleteProgram(uiPlain.id);
     }
 
+    /// The render targets again, for a new scale of the world (the framebuffer keeps its size).
+    bool remakeTargets(int w, int h, std::string* error) {
+        glDeleteTextures(1, &colorTex);
+        glDeleteRenderbuffers(1, &depthRb);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteFramebuffers(1, &overlayFbo);
+        glDeleteTextures(1, &sceneColorTex);
+        glDeleteRenderbuffers(1, &sceneDepthRb);
+        glDeleteFramebuffers(1, &sceneFbo);
+        fbo = colorTex = depthRb = overlayFbo = sceneFbo = sceneColorTex = sceneDepthRb = 0;
+        return makeTargets(w, h, error);
+    }
+
     // ---- 3-D --------------------------------------------------------------------------
 
     static Instance instanceOf(const glm::mat4& model, const Material& m) {
@@ -573,8 +589,8 @@ struct Renderer::Impl {
             it.tex = m.texture;
             it.unlit = m.unlit;
             it.depth = glm::dot(c - eye, fwd);
-            if (it.depth > rad && 2.0f * rad * pixelsPerUnitAtOne < kLowDetailBelowPixels * it.depth) {
-                const bool tiny = 2.0f * rad * pixelsPerUnitAtOne < kTinyDetailBelowPixels * it.depth;
+            if (it.depth > rad && 2.0f * rad * pixelsPerUnitAtOne < kLowDetailBelowPixels * lodBias * it.depth) {
+                const bool tiny = 2.0f * rad * pixelsPerUnitAtOne < kTinyDetailBelowPixels * lodBias * it.depth;
                 it.detail = tiny ? MeshDetail::Tiny : MeshDetail::Low;
                 ++stats->meshesLowDetail;
                 if (tiny) ++stats->meshesTinyDetail;
@@ -586,7 +602,8 @@ struct Renderer::Impl {
             it.inst = instanceOf(model, m);
             if (m.transparent || m.color.a < 0.999f) transparent.push_back(it);
             else opaque.push_back(it);
-            if (r->castShadow) transparent.push_back(blobUnder(model, it.prim, c, eye, fwd));
+            if (r->castShadow && it.depth < shadowDistance)
+                transparent.push_back(blobUnder(model, it.prim, c, eye, fwd));
         }
         // Flat surfaces first, the smaller ones (markings on asphalt on grass) before the larger
         // ones under them, so hidden ground fails the depth test before it is shaded; then
@@ -1065,6 +1082,23 @@ bool Renderer::init(int width, int height, std::string* error, float renderScale
     impl_->sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * scale_)));
     impl_->stats = &stats_;
     return impl_->init(width_, height_, error);
+}
+
+void Renderer::setDetail(float lodBias, float shadowDistance) {
+    impl_->lodBias = std::isfinite(lodBias) ? std::max(lodBias, 0.1f) : 1.0f;
+    impl_->shadowDistance = shadowDistance > 0.0f ? shadowDistance : std::numeric_limits<float>::max();
+}
+
+bool Renderer::setRenderScale(float renderScale) {
+    const float s = std::isfinite(renderScale) ? std::clamp(renderScale, kMinRenderScale, 1.0f) : 1.0f;
+    if (s == scale_ || !impl_->fbo) return true;
+    scale_ = s;
+    impl_->sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * scale_)));
+    impl_->sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * scale_)));
+    std::string error;
+    if (impl_->remakeTargets(width_, height_, &error)) return true;
+    logError("render scale {:.2f}: {}", s, error);
+    return false;
 }
 
 void Renderer::renderFrame(Engine& engine) {

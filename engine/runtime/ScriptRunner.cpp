@@ -194,6 +194,9 @@ std::unique_ptr<ScriptRunner> ScriptRunner::parse(const std::string& text, std::
         } else if (cmd == "autopilot") {
             if (rest != "on" && rest != "off") return bad("usage: autopilot on|off");
             c.flag = rest == "on";
+        } else if (cmd == "focus") {
+            if (rest != "lost" && rest != "gained") return bad("usage: focus lost|gained");
+            c.flag = rest == "gained";
         } else if (cmd == "screenshot") {
             if (!needRest()) return bad("usage: screenshot FILE");
         } else if (cmd == "dump") {
@@ -401,6 +404,8 @@ bool ScriptRunner::execute(Engine& e, const Command& c) {
     } else if (cmd == "autopilot") {
         if (hooks_.autopilot) hooks_.autopilot(c.flag);
         else logWarning("script line {}: autopilot is not available", c.line);
+    } else if (cmd == "focus") {
+        e.setFocused(c.flag); // as the window reports it: lost or minimised, then back
     } else if (cmd == "screenshot") {
         if (!hooks_.screenshot) {
             logWarning("script line {}: screenshots need graphics; none were opened", c.line);

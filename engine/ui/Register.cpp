@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/DrivingControls.hpp"
+#include "engine/ui/FocusNavigator.hpp"
 #include "engine/ui/HoldButton.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -55,6 +56,7 @@ void installUi(Engine& engine, const EngineSetup&) {
     auto& ui = engine.addModule<UiModule>();
     ui.setWorldPicker(&WorldTaps::pick);
     ui.setWorldProjector(&WorldTaps::project);
+    engine.addModule<FocusNavigator>();
 }
 
 } // namespace eng

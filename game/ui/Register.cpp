@@ -8,6 +8,7 @@
 #include "game/ui/ParkingLinesGlow.hpp"
 #include "game/ui/PausePanelTween.hpp"
 #include "game/ui/PortraitFieldOfView.hpp"
+#include "game/ui/ResumeCountdown.hpp"
 #include "game/ui/RotateUI.hpp"
 #include "game/ui/ScaleFonts.hpp"
 #include "game/ui/SlideUI.hpp"
@@ -30,6 +31,7 @@ void registerUi(eng::TypeRegistry& types) {
     types.add<ParkingLinesGlow>("ParkingLinesGlow");
     types.add<ParkingAidSwitch>("ParkingAidSwitch");
     types.add<PortraitFieldOfView>("PortraitFieldOfView");
+    types.add<ResumeCountdown>("ResumeCountdown");
 }
 
 } // namespace game
