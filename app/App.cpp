@@ -1,6 +1,7 @@
 #include "app/App.hpp"
 
 #include "app/Autopilot.hpp"
+#include "app/FramePacing.hpp"
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/io/Content.hpp"
@@ -379,6 +380,8 @@ int play(Session& s) {
     bool shotTaken = o.screenshot.empty();
     int exitCode = 0;
     auto last = std::chrono::steady_clock::now();
+    std::optional<FramePacing> pacing; // a window keeps to the player's frame cap and quality
+    if (!o.headless && s.graphics) pacing.emplace(*s.graphics);
     for (;;) {
         if (s.script) {
             auto st = s.script->tick(engine);
@@ -403,7 +406,9 @@ int play(Session& s) {
             dt = std::min(dt, 0.25);
         }
         s.autopilot.tick(engine);
+        const auto frameStart = std::chrono::steady_clock::now();
         engine.frame(dt);
+        if (pacing) pacing->afterFrame(frameStart, std::chrono::steady_clock::now());
         s.startup.afterFrame(engine, s.firstScene, s.graphics && !o.headless);
         if (s.benchStartup && s.startup.menu) break;
         if (!shotTaken && engine.time().unscaledTime >= o.screenshotAt) {
