@@ -131,7 +131,10 @@ public:
 
     /// Runs every enabled component's immediate-mode GUI hook; the renderer calls it once
     /// per frame it draws (a run without graphics draws none).
-    void runGuiHooks() { runHookList(HookList::Gui); }
+    void runGuiHooks() {
+        runHookList(HookList::Gui);
+        for (auto& m : modules_) m->gui();
+    }
 
     // ---- internals for components -------------------------------------------------
     void registerHooks(Component& c);

@@ -142,8 +142,8 @@ void FocusNavigator::step(int by, const std::vector<Selectable*>& all) {
     focus(all[static_cast<std::size_t>(i)]);
 }
 
-// The ring goes into this frame's immediate-mode drawing, on top of every widget.
-void FocusNavigator::update(float, float) {
+// The ring goes into the frame's immediate-mode drawing, on top of every widget.
+void FocusNavigator::gui() {
     if (!ringVisible()) return;
     const auto* rt = focused_->gameObject().getComponent<RectTransform>();
     if (!rt || !rt->laidOut()) return;

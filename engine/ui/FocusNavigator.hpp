@@ -40,7 +40,7 @@ public:
     void attach(Engine& engine) override;
     void sceneUnloading(Scene& scene) override;
     void processInput() override;
-    void update(float dt, float unscaledDt) override;
+    void gui() override;
 
 private:
     std::vector<Selectable*> candidates() const;
