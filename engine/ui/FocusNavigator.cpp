@@ -15,6 +15,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace eng {
@@ -91,14 +92,16 @@ void FocusNavigator::processInput() {
     const bool left = in.getKeyDown(Key::Left), right = in.getKeyDown(Key::Right);
     const bool up = in.getKeyDown(Key::Up), down = in.getKeyDown(Key::Down), tab = in.getKeyDown(Key::Tab);
     if (!f && (up || down || tab || (horizontal_ && (left || right)))) {
-        // The first press shows the ring on the widget nearest the screen's centre.
-        const glm::vec2 mid = in.screenSize() * 0.5f;
-        float best = std::numeric_limits<float>::max();
-        for (Selectable* s : all)
-            if (float d = glm::distance(centreOf(*s), mid); d < best) {
-                best = d;
+        // The first press shows the ring on the screen's main button: the largest one (the
+        // first drawn of equals), as Play on the menu or Select in the showroom.
+        float best = 0.0f;
+        for (Selectable* s : all) {
+            const Rect r = s->gameObject().getComponent<RectTransform>()->screenRect();
+            if (const float area = r.width * r.height; area > best * 1.05f) {
+                best = area;
                 f = s;
             }
+        }
         focus(f);
         return;
     }
@@ -158,7 +161,10 @@ void FocusNavigator::gui() {
     frame(x - 1, y - 1, w + 2, h + 2, kRingWidth + 2, kRingShadow);
     frame(x, y, w, h, kRingWidth, kRing);
     const bool pad = engine_->input().lastDevice() == InputDevice::Gamepad;
-    gui::label(x + w + 6, y + h * 0.5f - 10, pad ? "A" : "Enter", kRing, 18.0f);
+    const char* key = pad ? "A" : "Enter";
+    const float keyWidth = 12.0f + 10.0f * static_cast<float>(std::strlen(key));
+    gui::box(x + w + 4, y + h * 0.5f - 13, keyWidth, 26.0f, kRingShadow);
+    gui::label(x + w + 10, y + h * 0.5f - 11, key, kRing, 18.0f);
 }
 
 } // namespace eng
