@@ -11,11 +11,8 @@
 namespace app {
 
 namespace {
-struct Fixed {
-    float scale, lodBias, shadowDistance;
-};
-// High, Medium, Low.
-constexpr Fixed kFixed[] = {{1.0f, 1.0f, 0.0f}, {0.75f, 1.5f, 60.0f}, {0.5f, 2.5f, 30.0f}};
+constexpr float kFixedScale[] = {1.0f, 0.75f, 0.5f}; // High, Medium, Low
+constexpr const char* kFixedName[] = {"High", "Medium", "Low"};
 constexpr double kReadEvery = 0.5;
 } // namespace
 
@@ -33,18 +30,19 @@ void FramePacing::readSettings(double now) {
     quality_ = quality;
     if (quality_ == static_cast<int>(game::options::Quality::Auto)) {
         auto_.reset(graphics_.renderScale(), now);
-        graphics_.setDetail(1.0f, 0.0f);
+        apply(auto_.scale());
         eng::logInfo("picture quality: Auto (world at {:.3f})", auto_.scale());
         return;
     }
-    const Fixed& f = kFixed[std::clamp(quality_ - 1, 0, 2)];
-    graphics_.setRenderScale(f.scale);
-    graphics_.setDetail(f.lodBias, f.shadowDistance);
-    eng::logInfo("picture quality: {} (world at {:.2f})",
-                 quality_ == 1   ? "High"
-                 : quality_ == 2 ? "Medium"
-                                 : "Low",
-                 f.scale);
+    const int level = std::clamp(quality_ - 1, 0, 2);
+    apply(kFixedScale[level]);
+    eng::logInfo("picture quality: {} (world at {:.2f})", kFixedName[level], kFixedScale[level]);
+}
+
+void FramePacing::apply(float scale) {
+    const eng::PictureDetail d = eng::pictureDetailFor(scale);
+    graphics_.setRenderScale(d.scale);
+    graphics_.setDetail(d.lodBias, d.shadowDistance);
 }
 
 void FramePacing::afterFrame(Clock::time_point start, Clock::time_point end) {
@@ -52,7 +50,7 @@ void FramePacing::afterFrame(Clock::time_point start, Clock::time_point end) {
     if (now >= nextRead_) readSettings(now);
     if (quality_ == static_cast<int>(game::options::Quality::Auto) &&
         auto_.addFrame(std::chrono::duration<double>(end - start).count(), now)) {
-        graphics_.setRenderScale(auto_.scale());
+        apply(auto_.scale());
         eng::logInfo("picture quality Auto: median frame {:.1f} ms, world now at {:.3f}", 1000.0 * auto_.lastMedian(),
                      auto_.scale());
     }

@@ -30,6 +30,7 @@ public:
 
 private:
     void readSettings(double now);
+    void apply(float scale);
 
     eng::Graphics& graphics_;
     eng::QualityController auto_;

@@ -5,6 +5,16 @@
 
 namespace eng {
 
+namespace {
+constexpr double kAimBelow = 0.9; ///< a step down aims at this share of the budget
+}
+
+PictureDetail pictureDetailFor(float scale) {
+    if (scale > 0.8f) return {scale, 1.0f, 0.0f};
+    if (scale > 0.55f) return {scale, 1.5f, 60.0f};
+    return {scale, 2.5f, 30.0f};
+}
+
 void QualityController::setBudget(double seconds) {
     if (std::isfinite(seconds) && seconds > 0.0) settings_.budgetSeconds = seconds;
 }
@@ -31,7 +41,11 @@ bool QualityController::addFrame(double workSeconds, double now) {
 
     const float before = scale_;
     if (lastMedian_ > settings_.budgetSeconds) {
-        scale_ = std::max(settings_.floor, scale_ - settings_.step);
+        // The world's cost goes with its pixels, the square of the scale: aim under the
+        // budget at once, on the grid of steps, at least one step down.
+        const double aim = scale_ * std::sqrt(kAimBelow * settings_.budgetSeconds / lastMedian_);
+        const double steps = std::max(1.0, std::ceil((scale_ - aim) / settings_.step - 1e-6));
+        scale_ = std::max(settings_.floor, scale_ - static_cast<float>(steps) * settings_.step);
         if (scale_ != before) lastDrop_ = now;
     } else if (lastMedian_ < settings_.budgetSeconds * settings_.raiseBelow &&
                now - lastDrop_ >= settings_.raiseHoldSeconds) {

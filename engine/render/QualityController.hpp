@@ -5,11 +5,25 @@
 
 namespace eng {
 
+/// How much of the picture a quality level draws: the world's render scale, how much
+/// sooner distant round shapes lose segments (Renderer::setDetail) and how far ahead blob
+/// shadows reach (0: everywhere).
+struct PictureDetail {
+    float scale = 1.0f;
+    float lodBias = 1.0f;
+    float shadowDistance = 0.0f;
+};
+/// The detail that goes with a render scale: full at 1 (High), less from 0.75 (Medium)
+/// and least from 0.5 (Low); "Auto" takes the detail of the scale it is at.
+PictureDetail pictureDetailFor(float scale);
+
 /// Picture quality that holds the frame budget ("Auto"): fed the time each frame's work
 /// took, it lowers the world's render scale when the median frame of the last second is
-/// over the budget and raises it again once the median has clear headroom. A step down
-/// waits a full second of frames at the new scale before the next judgement, and a step
-/// up needs the median under `raiseBelow` of the budget (and no step down in the last
+/// over the budget and raises it again once the median has clear headroom. Down it goes
+/// as far as the overshoot says at once (the cost follows the pixels, the square of the
+/// scale, aiming at 90 % of the budget, on a grid of `step`), up one step at a time. Each
+/// judgement waits for a full second of frames at the current scale, and a step up needs
+/// the median under `raiseBelow` of the budget (and no step down in the last
 /// `raiseHoldSeconds`), so the scale does not flicker between two values. Never below
 /// `floor`, never above 1. Pure arithmetic: no clock, no GL.
 class QualityController {

@@ -1101,11 +1101,14 @@ bool Renderer::setRenderScale(float renderScale) {
     return false;
 }
 
-void Renderer::renderFrame(Engine& engine) {
+void Renderer::renderFrame(Engine& engine, bool intoWindow) {
     stats_ = {};
     Impl& d = *impl_;
     const bool scaled = d.sceneFbo != 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? d.sceneFbo : d.fbo);
+    // Into the window: its own framebuffer (0) takes the world and the widgets, so no copy
+    // of the picture follows; the world below full scale still goes through its target.
+    const GLuint target = intoWindow ? 0 : d.fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? d.sceneFbo : target);
     glViewport(0, 0, d.sceneW, d.sceneH);
     glDepthMask(GL_TRUE);
     stats_.sceneWidth = d.sceneW;
@@ -1128,9 +1131,9 @@ void Renderer::renderFrame(Engine& engine) {
     }
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glBlitFramebuffer(0, 0, d.sceneW, d.sceneH, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
     glViewport(0, 0, width_, height_);
 
@@ -1138,7 +1141,7 @@ void Renderer::renderFrame(Engine& engine) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (d.overlayFbo) glBindFramebuffer(GL_FRAMEBUFFER, d.overlayFbo);
+    if (d.overlayFbo && !intoWindow) glBindFramebuffer(GL_FRAMEBUFFER, d.overlayFbo);
     d.ui.clear();
     d.widgets(engine);
     d.overlays(engine, width_, height_);

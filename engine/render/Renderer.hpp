@@ -66,8 +66,10 @@ public:
     /// camera (0: nowhere).
     void setDetail(float lodBias, float shadowDistance);
 
-    /// Draws one frame of the engine's scenes into the framebuffer.
-    void renderFrame(Engine& engine);
+    /// Draws one frame of the engine's scenes into the framebuffer, or `intoWindow` into
+    /// the current window's own framebuffer (of the same size, with a depth buffer), which
+    /// spares the copy to the window; the framebuffer then keeps its last picture.
+    void renderFrame(Engine& engine, bool intoWindow = false);
     /// The framebuffer's pixels, RGBA8, top row first.
     bool readPixels(ImageRGBA& out) const;
     /// Copies the framebuffer to the window's (default) framebuffer, letterboxed to keep

@@ -28,8 +28,9 @@ TEST(QualityController, StepsDownOverBudgetToTheFloorAndBackUpWithHeadroom) {
     q.setBudget(kBudget);
     q.reset(1.0f, 0.0);
     double now = 0.0;
-    // 25 ms frames: a step down each second, never below 0.5.
-    EXPECT_EQ(run(q, now, 25.0, 6), (std::vector<float>{0.875f, 0.75f, 0.625f, 0.5f, 0.5f, 0.5f}));
+    // 25 ms frames against 16.7: down as far as the overshoot says (to 0.75), and on as
+    // long as the frames stay slow, never below 0.5.
+    EXPECT_EQ(run(q, now, 25.0, 4), (std::vector<float>{0.75f, 0.5f, 0.5f, 0.5f}));
     // 8 ms frames (under 70 % of the budget): once 3 s have passed since the last step down,
     // back up a step a second, to 1 and no further.
     EXPECT_EQ(run(q, now, 8.0, 6), (std::vector<float>{0.5f, 0.625f, 0.75f, 0.875f, 1.0f, 1.0f}));
@@ -40,12 +41,12 @@ TEST(QualityController, HoldsBetweenTheThresholdsAndWaitsBeforeRaisingAgain) {
     q.setBudget(kBudget);
     q.reset(1.0f, 0.0);
     double now = 0.0;
-    run(q, now, 20.0, 1);
+    run(q, now, 17.5, 1); // just over: one step down
     ASSERT_EQ(q.scale(), 0.875f);
     // 14 ms: within budget but without headroom: the scale stays.
     EXPECT_EQ(run(q, now, 14.0, 4), (std::vector<float>(4, 0.875f)));
     // Fast again right after a step down: no step up within 3 s of it.
-    run(q, now, 20.0, 1);
+    run(q, now, 17.5, 1);
     ASSERT_EQ(q.scale(), 0.75f);
     EXPECT_EQ(run(q, now, 5.0, 4), (std::vector<float>{0.75f, 0.75f, 0.875f, 1.0f}));
 }
