@@ -75,8 +75,9 @@ std::optional<std::string> KeyCommands::CommandFor(eng::Key key) const {
         if (showroom) return "CarBack";
         if (carousel) return "LevelBack";
         if (const MenuManager_New* menu = MenuManager_New::staticscript.get()) {
-            if (StaticVariables::enum_MenuState == e_MenuState::Settings) return "MenuHome";
+            // The about panel lies over the settings: it closes first.
             if (menu->b_about) return "About";
+            if (StaticVariables::enum_MenuState == e_MenuState::Settings) return "MenuHome";
         }
         return std::nullopt;
     }
