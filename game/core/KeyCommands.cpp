@@ -133,6 +133,7 @@ void KeyCommands::onGui() {
     const eng::Color colour{1.0f, 0.85f, 0.15f, 1.0f};
     const eng::UiModule* ui = engine().module<eng::UiModule>();
     if (!ui) return;
+    const glm::vec2 screen = engine().input().screenSize();
     const eng::Button* last = nullptr;
     for (const eng::UiDrawItem& item : ui->drawList()) {
         const eng::Button* b = item.object ? item.object->getComponent<eng::Button>() : nullptr;
@@ -143,9 +144,12 @@ void KeyCommands::onGui() {
         for (const Hint& h : kHints) {
             if (!b->onClick.sendsString(h.command)) continue;
             const std::string text = pad ? h.pad : h.key;
+            // At the button's top-right corner, kept on the screen.
             const float w = 12.0f + 10.0f * static_cast<float>(text.size());
-            eng::gui::box(r.x + r.width - w + 6.0f, r.y - 12.0f, w, 26.0f, {0.0f, 0.0f, 0.0f, 0.7f});
-            eng::gui::label(r.x + r.width - w + 12.0f, r.y - 10.0f, text, colour, 18.0f);
+            const float x = std::clamp(r.x + r.width - w + 6.0f, 2.0f, screen.x - w - 2.0f);
+            const float y = std::clamp(r.y - 12.0f, 2.0f, screen.y - 28.0f);
+            eng::gui::box(x, y, w, 26.0f, {0.0f, 0.0f, 0.0f, 0.7f});
+            eng::gui::label(x + 6.0f, y + 2.0f, text, colour, 18.0f);
             break;
         }
     }
