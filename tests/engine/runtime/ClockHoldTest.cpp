@@ -1,5 +1,6 @@
 // A held clock (a suspended game): everything on game time stands still while real time,
 // input and every-frame hooks go on, and all of it carries on from where it stood.
+#include "engine/audio/AudioModule.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/EngineSetup.hpp"
 #include "engine/support/Sequence.hpp"
@@ -63,14 +64,24 @@ TEST(ClockHold, HoldsEveryGameClockAndLetsRealTimeAndFramesRun) {
 
 TEST(ClockHold, FocusLossOnlySilencesSound) {
     eng::Engine e;
+    eng::EngineSetup headless;
+    headless.headless = true;
+    eng::installAudio(e, headless);
+    auto& mixer = e.module<eng::AudioModule>()->mixer();
     auto& c = e.resetScene().createObject("Menu").addComponent<Clocks>();
+    e.frame(1.0 / 60);
+    ASSERT_GT(mixer.masterVolume(), 0.0f);
     e.setFocused(false);
     for (int i = 0; i < 60; ++i) e.frame(1.0 / 60);
-    EXPECT_TRUE(e.audioSilenced());
-    EXPECT_NEAR(c.countdown, 89.0f, 1e-3f);
+    EXPECT_EQ(mixer.masterVolume(), 0.0f);
+    EXPECT_NEAR(c.countdown, 90.0f - 61.0f / 60.0f, 1e-3f) << "a menu's time goes on";
     EXPECT_EQ(c.steps, 50);
     e.setFocused(true);
-    EXPECT_FALSE(e.audioSilenced());
+    e.frame(1.0 / 60);
+    EXPECT_GT(mixer.masterVolume(), 0.0f);
+    e.setClockHeld(true); // suspended: silent although focused
+    e.frame(1.0 / 60);
+    EXPECT_EQ(mixer.masterVolume(), 0.0f);
 }
 
 } // namespace
