@@ -2,6 +2,7 @@
 
 #include "app/Autopilot.hpp"
 #include "app/Monkey.hpp"
+#include "app/FramePacing.hpp"
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/io/Content.hpp"
@@ -565,6 +566,9 @@ int play(Session& s) {
     int exitCode = 0;
     const auto wallStart = std::chrono::steady_clock::now();
     auto last = wallStart;
+    auto last = std::chrono::steady_clock::now();
+    std::optional<FramePacing> pacing; // a window keeps to the player's frame cap and quality
+    if (!o.headless && s.graphics) pacing.emplace(*s.graphics);
     for (;;) {
         if (s.script) {
             auto st = s.script->tick(engine);
@@ -590,7 +594,9 @@ int play(Session& s) {
         }
         s.autopilot.tick(engine);
         if (s.monkey) s.monkey->tick(engine);
+        const auto frameStart = std::chrono::steady_clock::now();
         engine.frame(dt);
+        if (pacing) pacing->afterFrame(frameStart, std::chrono::steady_clock::now());
         s.startup.afterFrame(engine, s.firstScene, s.graphics && !o.headless);
         if (s.benchStartup && s.startup.menu) break;
         if (!shotTaken && engine.time().unscaledTime >= o.screenshotAt) {

@@ -13,10 +13,12 @@
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/CarModel.hpp"
+#include "engine/render/GlHeaders.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Png.hpp"
+#include "engine/render/QualityController.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SpriteAtlas.hpp"
 #include "engine/render/TextMesh.hpp"
@@ -31,11 +33,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -208,17 +212,19 @@ void buildScene(eng::Engine& e, int width, int height, SceneParts parts = {}) {
 struct Surface {
     eng::Engine engine;
     std::unique_ptr<eng::Graphics> graphics;
+    bool window = false; ///< a real window (needs a display: run under xvfb-run)
     bool open(int w, int h, float renderScale = 0.0f, SceneParts parts = {}) {
         eng::registerEngineTypes(eng::TypeRegistry::global());
         engine.addModule<eng::UiModule>();
         eng::GraphicsOptions o;
-        o.window = false;
+        o.window = window;
         o.width = w;
         o.height = h;
         o.renderScale = renderScale;
         std::string err;
         graphics = eng::createGraphics(engine, o, &err);
-        if (!graphics) std::fprintf(stderr, "no offscreen graphics: %s\n", err.c_str());
+        if (!graphics) std::fprintf(stderr, "no %s graphics: %s\n", window ? "window" : "offscreen", err.c_str());
+        if (graphics && window) graphics->setVsync(false); // the swap must not wait for a display
         if (graphics) buildScene(engine, w, h, parts);
         return graphics != nullptr;
     }
@@ -243,6 +249,84 @@ const eng::RenderStats* timeFrames(benchmark::State& state, Surface& s) {
     times.report(state); // the median frame: a frame slowed by other work on the cores weighs no more than any other
     return stats;
 }
+
+// A window draws in the frame's render phase and swaps; the frame is timed to the swap,
+// which a software rasterizer only returns from once the picture is in the window.
+void timeWindowFrames(benchmark::State& state, Surface& s) {
+    for (int i = 0; i < 3; ++i) s.engine.frame(1.0 / 60);
+    bench::FrameTimes times;
+    for (auto _ : state) {
+        times.time([&] {
+            s.engine.frame(1.0 / 60);
+            glFinish();
+        });
+    }
+    times.report(state);
+}
+
+// The same scene in a window of the framebuffer's size ("High": the world at full scale,
+// drawn straight into the window) beside the offscreen frame of BM_RenderFrame; run both in
+// one process under a virtual display:
+//   LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1920x1080x24"
+//       build/bench/bench/bench_render --benchmark_filter='RenderFrame/w:1280/h:720/scale%:0|Windowed'
+void BM_RenderWindowed(benchmark::State& state) {
+    Surface s;
+    s.window = true;
+    if (!s.open(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                static_cast<float>(state.range(2)) / 100.0f)) {
+        state.SkipWithError("no window (no display?)");
+        return;
+    }
+    timeWindowFrames(state, s);
+    state.counters["worldScale"] = s.graphics->renderScale();
+}
+
+// "Auto" picture quality at a 60 fps cap in a 1280x720 window: the quality controller is
+// fed each frame's work and moves the world's scale; the frames are timed once it has
+// settled (no change for two judgements, at most 10 s). Reports the settled scale and how
+// long settling took. The figure is for one core:
+//   LP_NUM_THREADS=1 taskset -c 0 xvfb-run -a -s "-screen 0 1920x1080x24"
+//       build/bench/bench/bench_render --benchmark_filter=Auto
+void BM_RenderAuto(benchmark::State& state) {
+    Surface s;
+    s.window = true;
+    if (!s.open(1280, 720)) {
+        state.SkipWithError("no window (no display?)");
+        return;
+    }
+    eng::QualityController auto_;
+    auto_.setBudget(1.0 / 60.0);
+    using Clock = std::chrono::steady_clock;
+    const auto origin = Clock::now();
+    auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(t - origin).count(); };
+    auto_.reset(1.0f, 0.0);
+    double lastChange = 0.0;
+    for (;;) {
+        const auto t0 = Clock::now();
+        s.engine.frame(1.0 / 60);
+        glFinish();
+        const auto t1 = Clock::now();
+        if (auto_.addFrame(std::chrono::duration<double>(t1 - t0).count(), since(t1))) {
+            const eng::PictureDetail d = eng::pictureDetailFor(auto_.scale());
+            s.graphics->setRenderScale(d.scale);
+            s.graphics->setDetail(d.lodBias, d.shadowDistance);
+            lastChange = since(t1);
+        }
+        if (since(t1) - lastChange > 2.05 || since(t1) > 10.0) break;
+    }
+    bench::FrameTimes times;
+    for (auto _ : state) {
+        times.time([&] {
+            s.engine.frame(1.0 / 60);
+            glFinish();
+        });
+    }
+    times.report(state);
+    state.counters["worldScale"] = s.graphics->renderScale();
+    state.counters["settledAfter_s"] = lastChange;
+}
+// Each run on its own line: where it settled is part of the figure.
+BENCHMARK(BM_RenderAuto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 void BM_RenderFrame(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -286,6 +370,12 @@ BENCHMARK(BM_RenderFrame)
     ->Args({720, 1280, 50})
     ->Apply(frameSettings);
 
+BENCHMARK(BM_RenderWindowed)
+    ->ArgNames({"w", "h", "scale%"})
+    ->Args({1280, 720, 100})
+    ->Args({720, 1280, 100})
+    ->Apply(frameSettings);
+
 // What the parts of the frame cost at 1280x720: the whole scene less its widgets, less the
 // ground's textures, or less both. The difference to the full scene is that part's share.
 void BM_RenderParts(benchmark::State& state) {
@@ -324,6 +414,25 @@ int main(int argc, char** argv) {
                 eng::drawNow(*s.graphics);
             }
             return 0;
+        }
+        if (std::strcmp(argv[i], "--window-shot") == 0 && i + 1 < argc) {
+            // What the window itself was drawn (its buffer after a swap), to see the
+            // picture drawn straight into it.
+            Surface s;
+            s.window = true;
+            if (!s.open(1280, 720)) return 1;
+            for (int f = 0; f < 3; ++f) s.engine.frame(1.0 / 60);
+            eng::ImageRGBA img;
+            img.resize(1280, 720);
+            std::vector<unsigned char> rows(img.pixels.size());
+            glFinish();
+            glReadBuffer(GL_BACK); // a software rasterizer copies on swap, so the back buffer still holds it
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+            for (int y = 0; y < 720; ++y)
+                std::memcpy(img.at(0, y), rows.data() + static_cast<std::size_t>(719 - y) * 1280 * 4, 1280 * 4);
+            for (std::size_t p = 3; p < img.pixels.size(); p += 4) img.pixels[p] = 255;
+            return eng::writePng(argv[i + 1], img) ? 0 : 1;
         }
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             bool portrait = i + 2 < argc && std::strcmp(argv[i + 2], "--portrait") == 0;

@@ -33,7 +33,9 @@ void AudioModule::update(float, float) { pushChanges(); }
 
 void AudioModule::pushChanges() {
     auto l = lock();
-    mixer_.setMasterVolume(AudioListener::volume());
+    // Silent while the window is away or the game is suspended.
+    const bool silenced = engine_ && engine_->audioSilenced();
+    mixer_.setMasterVolume(silenced ? 0.0f : AudioListener::volume());
     for (AudioSource* s : sources_) s->pushChanges(mixer_);
 }
 

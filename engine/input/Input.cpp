@@ -84,6 +84,35 @@ const char* keyName(Key k) {
 }
 
 void Input::queueKey(Key k, bool down) { queue_.push_back({Event::Kind::Key, k, down, 0, {}}); }
+void Input::queuePadKey(Key k, bool down) { queue_.push_back({Event::Kind::PadKey, k, down, 0, {}}); }
+void Input::queuePadAxes(float steer, float gas, float brake) {
+    // Packed into the event's position and id fields: x steer, y gas, id brake in 1/10000.
+    queue_.push_back(
+        {Event::Kind::PadAxes, Key::Unknown, false, static_cast<int>(std::lround(brake * 10000.0f)), {steer, gas}});
+}
+
+void Input::rumble(float strength, float seconds) {
+    rumbleStrength_ = std::clamp(strength, 0.0f, 1.0f);
+    rumbleSeconds_ = std::max(0.0f, seconds);
+}
+
+bool Input::takeRumble(float& strength, float& seconds) {
+    if (rumbleSeconds_ <= 0.0f || rumbleStrength_ <= 0.0f) return false;
+    strength = rumbleStrength_;
+    seconds = rumbleSeconds_;
+    rumbleStrength_ = rumbleSeconds_ = 0.0f;
+    return true;
+}
+
+void Input::setKey(Key k, bool keyboardHeld, bool padHeld) {
+    const std::size_t i = idx(k);
+    keyboard_[i] = keyboardHeld;
+    pad_[i] = padHeld;
+    const bool now = keyboardHeld || padHeld;
+    if (now && !held_[i]) down_[i] = true;
+    if (!now && held_[i]) up_[i] = true;
+    held_[i] = now;
+}
 void Input::queueTouchDown(int id, glm::vec2 p) { queue_.push_back({Event::Kind::Down, Key::Unknown, true, id, p}); }
 void Input::queueTouchMove(int id, glm::vec2 p) { queue_.push_back({Event::Kind::Move, Key::Unknown, true, id, p}); }
 void Input::queueTouchUp(int id, glm::vec2 p, bool cancelled) {
@@ -121,11 +150,26 @@ void Input::beginFrame(float dt) {
         if (e.kind == Event::Kind::Down) begunNow.push_back(e.id);
         switch (e.kind) {
         case Event::Kind::Key:
-            if (e.down && !held_[idx(e.key)]) down_[idx(e.key)] = true;
-            if (!e.down && held_[idx(e.key)]) up_[idx(e.key)] = true;
-            held_[idx(e.key)] = e.down;
+            setKey(e.key, e.down, pad_[idx(e.key)]);
+            if (e.down) lastDevice_ = InputDevice::Keyboard;
             break;
+        case Event::Kind::PadKey:
+            setKey(e.key, keyboard_[idx(e.key)], e.down);
+            if (e.down) lastDevice_ = InputDevice::Gamepad;
+            break;
+        case Event::Kind::PadAxes: {
+            const float steer = std::clamp(e.pos.x, -1.0f, 1.0f), gas = std::clamp(e.pos.y, 0.0f, 1.0f);
+            const float brake = std::clamp(static_cast<float>(e.id) / 10000.0f, 0.0f, 1.0f);
+            const bool moved = std::abs(steer - padSteer_) > 0.2f || std::abs(gas - padGas_) > 0.2f ||
+                               std::abs(brake - padBrake_) > 0.2f;
+            padSteer_ = steer;
+            padGas_ = gas;
+            padBrake_ = brake;
+            if (moved) lastDevice_ = InputDevice::Gamepad;
+            break;
+        }
         case Event::Kind::Down:
+            lastDevice_ = InputDevice::Pointer;
             if (Touch* t = find(e.id)) {
                 t->position = e.pos;
                 t->phase = TouchPhase::Began;
@@ -168,23 +212,29 @@ void Input::beginFrame(float dt) {
     }
 }
 
+// Steering is on the arrow keys only: D is the drive gear's key.
 float Input::rawAxis(int which) const {
     auto held = [&](Key k) { return held_[idx(k)] ? 1.0f : 0.0f; };
     if (which == 0)
         return std::clamp(std::max(held(Key::Up), held(Key::W)) - std::max(held(Key::Down), held(Key::S)), -1.0f, 1.0f);
-    return std::clamp(std::max(held(Key::Right), held(Key::D)) - std::max(held(Key::Left), held(Key::A)), -1.0f, 1.0f);
+    return std::clamp(held(Key::Right) - held(Key::Left), -1.0f, 1.0f);
 }
 
+float Input::padAxis(int which) const { return which == 0 ? padGas_ - padBrake_ : padSteer_; }
+
+// The keys' eased axis and the pad's analogue one: the one pushed further counts.
 float Input::getAxis(std::string_view name) const {
-    if (name == "Vertical") return axis_[0];
-    if (name == "Horizontal") return axis_[1];
-    return 0.0f;
+    const int which = name == "Vertical" ? 0 : name == "Horizontal" ? 1 : -1;
+    if (which < 0) return 0.0f;
+    const float pad = padAxis(which);
+    return std::abs(pad) > std::abs(axis_[which]) ? pad : axis_[which];
 }
 
 float Input::getAxisRaw(std::string_view name) const {
-    if (name == "Vertical") return rawAxis(0);
-    if (name == "Horizontal") return rawAxis(1);
-    return 0.0f;
+    const int which = name == "Vertical" ? 0 : name == "Horizontal" ? 1 : -1;
+    if (which < 0) return 0.0f;
+    const float pad = padAxis(which), keys = rawAxis(which);
+    return std::abs(pad) > std::abs(keys) ? pad : keys;
 }
 
 bool Input::getButton(std::string_view name) const { return name == "Jump" && getKey(Key::Space); }

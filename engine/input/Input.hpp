@@ -68,6 +68,10 @@ const char* keyName(Key k);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
+/// What the player touched last: hints on the screen follow it (key names while a
+/// keyboard is in use, pad buttons while a pad is).
+enum class InputDevice { Pointer, Keyboard, Gamepad };
+
 struct Touch {
     int fingerId = 0;
     glm::vec2 position{0.0f};      ///< screen pixels, origin top-left
@@ -81,6 +85,18 @@ class Input {
 public:
     // ---- feeding ----------------------------------------------------------------------
     void queueKey(Key k, bool down);
+    /// A game-controller button that works as key `k` (the pad's A as Space, Start as
+    /// Escape...): the key reads as held while either holds it, and the pad is the last
+    /// device used.
+    void queuePadKey(Key k, bool down);
+    /// The pad's analogue state: steering -1..1 (left stick), gas and brake 0..1 (the
+    /// triggers), dead zones already taken out. It joins the keys' axes.
+    void queuePadAxes(float steer, float gas, float brake);
+    /// Asks every connected pad that can to rumble (0..1) for that many seconds; the
+    /// window's input takes the request at its next event pump.
+    void rumble(float strength, float seconds);
+    /// The pending rumble request, cleared by reading it; false when there is none.
+    bool takeRumble(float& strength, float& seconds);
     /// A finger (or the mouse as one finger) at pixel position p.
     void queueTouchDown(int id, glm::vec2 p);
     void queueTouchMove(int id, glm::vec2 p);
@@ -94,13 +110,16 @@ public:
     bool getKey(Key k) const { return held_[idx(k)]; }
     bool getKeyDown(Key k) const { return down_[idx(k)]; }
     bool getKeyUp(Key k) const { return up_[idx(k)]; }
-    /// "Vertical" (Up/W +1, Down/S -1) and "Horizontal" (Right/D +1, Left/A -1), eased
-    /// toward the keys' value; 0 for unknown names.
+    /// "Vertical" (Up/W +1, Down/S -1; the pad's gas minus brake) and "Horizontal"
+    /// (Right +1, Left -1; the pad's stick), the keys eased toward their value; of keys and
+    /// pad the one pushed further counts; 0 for unknown names.
     float getAxis(std::string_view name) const;
     float getAxisRaw(std::string_view name) const;
     /// "Jump" (Space).
     bool getButton(std::string_view name) const;
     bool getButtonDown(std::string_view name) const;
+
+    InputDevice lastDevice() const { return lastDevice_; }
 
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -114,16 +133,23 @@ public:
 private:
     static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
     struct Event {
-        enum class Kind { Key, Down, Move, Up, Cancel } kind;
+        enum class Kind { Key, PadKey, PadAxes, Down, Move, Up, Cancel } kind;
         Key key = Key::Unknown;
         bool down = false;
         int id = 0;
         glm::vec2 pos{0.0f};
     };
     float rawAxis(int which) const;
+    float padAxis(int which) const;
 
     std::vector<Event> queue_;
+    void setKey(Key k, bool keyboardHeld, bool padHeld);
+
     std::array<bool, static_cast<std::size_t>(Key::Count)> held_{}, down_{}, up_{};
+    std::array<bool, static_cast<std::size_t>(Key::Count)> keyboard_{}, pad_{}; ///< who holds each key
+    float padSteer_ = 0.0f, padGas_ = 0.0f, padBrake_ = 0.0f;
+    InputDevice lastDevice_ = InputDevice::Pointer;
+    float rumbleStrength_ = 0.0f, rumbleSeconds_ = 0.0f;
     std::vector<Touch> touches_;
     std::vector<glm::vec2> lastPos_;
     glm::vec2 pointer_{0.0f};

@@ -4,7 +4,10 @@
 
 #include <glm/common.hpp>
 
+#include "engine/support/Log.hpp"
+
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -40,8 +43,15 @@ SdlInput::Result SdlInput::handle(const SDL_Event& e, Input& input) {
     case SDL_QUIT: return Result::Quit;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) return Result::Quit;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll(input);
-        return Result::None;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            releaseAll(input); // nothing stays stuck down while the player is away
+            return Result::FocusLost;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED: return Result::FocusGained;
+        default: return Result::None;
+        }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         if (e.key.repeat) return Result::None;
@@ -53,6 +63,45 @@ SdlInput::Result SdlInput::handle(const SDL_Event& e, Input& input) {
         else held_.erase(std::remove(held_.begin(), held_.end(), k), held_.end());
         return (down && k == Key::F11) ? Result::ToggleFullscreen : Result::None;
     }
+    case SDL_CONTROLLERDEVICEADDED: {
+        // Hot-plugged: open it (its instance id comes with its events from now on).
+        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+            if (std::none_of(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.instance == id; })) {
+                pads_.push_back({id, c});
+                logInfo("gamepad connected: {}", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+            } else {
+                SDL_GameControllerClose(c);
+            }
+        }
+        return Result::None;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+            if (it->instance != e.cdevice.which) continue;
+            SDL_GameControllerClose(it->controller);
+            pads_.erase(it);
+            logInfo("gamepad disconnected");
+            break;
+        }
+        // What it held is let go, and its stick rests.
+        for (Key k : padHeld_) input.queuePadKey(k, false);
+        padHeld_.clear();
+        steer_ = gas_ = brake_ = 0.0f;
+        input.queuePadAxes(0.0f, 0.0f, 0.0f);
+        return Result::None;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        const Key k = keyFromPadButton(e.cbutton.button);
+        if (k == Key::Unknown) return Result::None;
+        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        input.queuePadKey(k, down);
+        if (down) padHeld_.push_back(k);
+        else padHeld_.erase(std::remove(padHeld_.begin(), padHeld_.end(), k), padHeld_.end());
+        return Result::None;
+    }
+    case SDL_CONTROLLERAXISMOTION: padAxis(e.caxis, input); return Result::None;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -83,9 +132,60 @@ SdlInput::Result SdlInput::handle(const SDL_Event& e, Input& input) {
     }
 }
 
+SdlInput::~SdlInput() { closePads(); }
+
+void SdlInput::closePads() {
+    for (const Pad& p : pads_) SDL_GameControllerClose(p.controller);
+    pads_.clear();
+}
+
+// The stick steers past a dead zone and the triggers are the pedals; each value is
+// rescaled so it still reaches the full range.
+void SdlInput::padAxis(const SDL_ControllerAxisEvent& e, Input& input) {
+    constexpr float kStickDeadZone = 0.15f, kTriggerDeadZone = 0.05f;
+    const float v = std::clamp(static_cast<float>(e.value) / 32767.0f, -1.0f, 1.0f);
+    auto past = [](float x, float zone) {
+        const float a = std::abs(x);
+        return a <= zone ? 0.0f : std::copysign((a - zone) / (1.0f - zone), x);
+    };
+    switch (e.axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: steer_ = past(v, kStickDeadZone); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: gas_ = past(std::max(v, 0.0f), kTriggerDeadZone); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: brake_ = past(std::max(v, 0.0f), kTriggerDeadZone); break;
+    default: return;
+    }
+    input.queuePadAxes(steer_, gas_, brake_);
+}
+
+void SdlInput::applyRumble(Input& input) {
+    float strength = 0.0f, seconds = 0.0f;
+    if (!input.takeRumble(strength, seconds)) return;
+    const auto level = static_cast<Uint16>(std::lround(strength * 65535.0f));
+    const auto ms = static_cast<Uint32>(std::lround(seconds * 1000.0f));
+    // A pad without motors answers -1; that is fine.
+    for (const Pad& p : pads_) SDL_GameControllerRumble(p.controller, level, level, ms);
+}
+
+Key SdlInput::keyFromPadButton(int button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return Key::Space;
+    case SDL_CONTROLLER_BUTTON_B: return Key::Backspace;
+    case SDL_CONTROLLER_BUTTON_X: return Key::C;
+    case SDL_CONTROLLER_BUTTON_Y: return Key::P;
+    case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
+    default: return Key::Unknown;
+    }
+}
+
 void SdlInput::releaseAll(Input& input) {
     for (Key k : held_) input.queueKey(k, false);
     held_.clear();
+    for (Key k : padHeld_) input.queuePadKey(k, false);
+    padHeld_.clear();
     for (const Finger& f : fingers_) input.queueTouchUp(f.id, input.pointerPosition(), true);
     fingers_.clear();
 }

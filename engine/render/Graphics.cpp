@@ -81,6 +81,8 @@ public:
             SDL_GL_DeleteContext(context_);
         }
         if (window_) SDL_DestroyWindow(window_);
+        input_.closePads();
+        if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -95,6 +97,8 @@ public:
             return false;
         }
         videoStarted_ = true;
+        // Pads come and go while the game runs (SDL reports each as it is plugged in).
+        if (options_.window) padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         // The pictures are painted while the window and context are made. Not before the
         // video system is up: starting it may fork a helper (the session bus), and a child
         // forked while other threads allocate can hang under the address sanitizer.
@@ -103,7 +107,9 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the world draws into our own framebuffer
+        // A window at the chosen size is drawn into directly, with its own depth buffer; the
+        // offscreen surface draws into the renderer's framebuffer only.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options_.window ? 24 : 0);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options_.window) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
         else flags |= SDL_WINDOW_HIDDEN;
@@ -126,6 +132,10 @@ public:
 #endif
         SDL_GL_MakeCurrent(window_, context_);
         if (options_.window && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        if (options_.window) {
+            int depth = 0;
+            windowHasDepth_ = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth) == 0 && depth >= 16;
+        }
         renderer_ = std::make_unique<Renderer>();
         const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const float scale = resolveRenderScale(options_.renderScale, std::getenv("PARKADE_RENDER_SCALE"));
@@ -148,9 +158,12 @@ public:
             switch (input_.handle(e, engine_.input())) {
             case SdlInput::Result::Quit: keepGoing = false; break;
             case SdlInput::Result::ToggleFullscreen: toggleFullscreen(); break;
+            case SdlInput::Result::FocusLost: engine_.setFocused(false); break;
+            case SdlInput::Result::FocusGained: engine_.setFocused(true); break;
             case SdlInput::Result::None: break;
             }
         }
+        input_.applyRumble(engine_.input());
         return keepGoing && !engine_.quitRequested();
     }
 
@@ -177,11 +190,33 @@ public:
         if (!renderer_) return false;
         takeContextBack();
         SDL_GL_MakeCurrent(window_, context_);
-        if (!options_.window || !drewThisFrame_) draw();
+        if (!options_.window || !drewThisFrame_ || drewIntoWindow_) draw();
         ImageRGBA img;
         if (!renderer_->readPixels(img)) return false;
         rgba = std::move(img.pixels);
         return true;
+    }
+
+    float renderScale() const override { return renderer_ ? renderer_->renderScale() : 1.0f; }
+
+    void setRenderScale(float scale) override {
+        if (!renderer_ || scale == renderer_->renderScale()) return;
+        takeContextBack();
+        SDL_GL_MakeCurrent(window_, context_);
+        if (renderer_->setRenderScale(scale)) logInfo("graphics: world at {:.3f}", renderer_->renderScale());
+    }
+
+    void setDetail(float lodBias, float shadowDistance) override {
+        if (renderer_) renderer_->setDetail(lodBias, shadowDistance);
+    }
+
+    void setVsync(bool on) override {
+        if (!options_.window || vsync_ == on) return;
+        takeContextBack();
+        SDL_GL_MakeCurrent(window_, context_);
+        vsync_ = on;
+        if (!on) SDL_GL_SetSwapInterval(0);
+        else if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     }
 
     /// The render phase of a frame.
@@ -193,10 +228,18 @@ public:
         }
         takeContextBack();
         SDL_GL_MakeCurrent(window_, context_);
-        draw();
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(window_, &dw, &dh);
-        renderer_->blitToWindow(dw, dh);
+        // The window at the chosen size takes the picture itself; at any other size (or
+        // without a depth buffer) it shows a scaled copy of the framebuffer.
+        drewIntoWindow_ = windowHasDepth_ && glm::ivec2(dw, dh) == renderer_->size();
+        if (drewIntoWindow_) {
+            engine_.runGuiHooks();
+            renderer_->renderFrame(engine_, true);
+        } else {
+            draw();
+            renderer_->blitToWindow(dw, dh);
+        }
         SDL_GL_SwapWindow(window_);
         drewThisFrame_ = true;
     }
@@ -258,7 +301,11 @@ private:
     friend class RenderModule;
     SdlInput input_;
     bool videoStarted_ = false;
+    bool padsStarted_ = false;
+    bool vsync_ = true;
     bool drewThisFrame_ = false;
+    bool drewIntoWindow_ = false; ///< the last frame went straight into the window
+    bool windowHasDepth_ = false;
     std::thread warmer_; ///< holds the context until takeContextBack()
 };
 

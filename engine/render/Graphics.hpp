@@ -38,6 +38,16 @@ public:
     /// Draws the current state now and reads the framebuffer back (RGBA8, top row first,
     /// width * height * 4 bytes); tests check pixels with it.
     virtual bool readPixels(std::vector<unsigned char>& rgba) = 0;
+
+    // ---- picture quality ----------------------------------------------------------------
+    /// The world's share of the framebuffer (widgets stay sharp); a change applies from the
+    /// next frame (0.25..1).
+    virtual float renderScale() const = 0;
+    virtual void setRenderScale(float scale) = 0;
+    /// Detail of distant shapes and shadows (Renderer::setDetail).
+    virtual void setDetail(float lodBias, float shadowDistance) = 0;
+    /// Whether a swap waits for the display (a window only).
+    virtual void setVsync(bool on) = 0;
 };
 
 /// Opens graphics for an engine and adds its render module; nullptr and the reason in

@@ -41,6 +41,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace eng {
 
@@ -213,6 +214,8 @@ struct Renderer::Impl {
     GLuint fbo = 0, colorTex = 0, depthRb = 0;                // the framebuffer (full size)
     GLuint overlayFbo = 0;                                    // its colour alone, for the widgets
     GLuint sceneFbo = 0, sceneColorTex = 0, sceneDepthRb = 0; // the world below full scale
+    float lodBias = 1.0f;                                     ///< > 1: fewer segments sooner
+    float shadowDistance = std::numeric_limits<float>::max(); ///< no blob shadow beyond
     int sceneW = 0, sceneH = 0;
     const Font* font = nullptr; // through uiFont()
     bool fontFetched = false;
@@ -472,6 +475,19 @@ struct Renderer::Impl {
         glDeleteProgram(uiPlain.id);
     }
 
+    /// The render targets again, for a new scale of the world (the framebuffer keeps its size).
+    bool remakeTargets(int w, int h, std::string* error) {
+        glDeleteTextures(1, &colorTex);
+        glDeleteRenderbuffers(1, &depthRb);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteFramebuffers(1, &overlayFbo);
+        glDeleteTextures(1, &sceneColorTex);
+        glDeleteRenderbuffers(1, &sceneDepthRb);
+        glDeleteFramebuffers(1, &sceneFbo);
+        fbo = colorTex = depthRb = overlayFbo = sceneFbo = sceneColorTex = sceneDepthRb = 0;
+        return makeTargets(w, h, error);
+    }
+
     // ---- 3-D --------------------------------------------------------------------------
 
     static Instance instanceOf(const glm::mat4& model, const Material& m) {
@@ -572,8 +588,8 @@ struct Renderer::Impl {
             it.tex = m.texture;
             it.unlit = m.unlit;
             it.depth = glm::dot(c - eye, fwd);
-            if (it.depth > rad && 2.0f * rad * pixelsPerUnitAtOne < kLowDetailBelowPixels * it.depth) {
-                const bool tiny = 2.0f * rad * pixelsPerUnitAtOne < kTinyDetailBelowPixels * it.depth;
+            if (it.depth > rad && 2.0f * rad * pixelsPerUnitAtOne < kLowDetailBelowPixels * lodBias * it.depth) {
+                const bool tiny = 2.0f * rad * pixelsPerUnitAtOne < kTinyDetailBelowPixels * lodBias * it.depth;
                 it.detail = tiny ? MeshDetail::Tiny : MeshDetail::Low;
                 ++stats->meshesLowDetail;
                 if (tiny) ++stats->meshesTinyDetail;
@@ -585,7 +601,8 @@ struct Renderer::Impl {
             it.inst = instanceOf(model, m);
             if (m.transparent || m.color.a < 0.999f) transparent.push_back(it);
             else opaque.push_back(it);
-            if (r->castShadow) transparent.push_back(blobUnder(model, it.prim, c, eye, fwd));
+            if (r->castShadow && it.depth < shadowDistance)
+                transparent.push_back(blobUnder(model, it.prim, c, eye, fwd));
         }
         // Flat surfaces first, the smaller ones (markings on asphalt on grass) before the larger
         // ones under them, so hidden ground fails the depth test before it is shaded; then
@@ -1066,11 +1083,31 @@ bool Renderer::init(int width, int height, std::string* error, float renderScale
     return impl_->init(width_, height_, error);
 }
 
-void Renderer::renderFrame(Engine& engine) {
+void Renderer::setDetail(float lodBias, float shadowDistance) {
+    impl_->lodBias = std::isfinite(lodBias) ? std::max(lodBias, 0.1f) : 1.0f;
+    impl_->shadowDistance = shadowDistance > 0.0f ? shadowDistance : std::numeric_limits<float>::max();
+}
+
+bool Renderer::setRenderScale(float renderScale) {
+    const float s = std::isfinite(renderScale) ? std::clamp(renderScale, kMinRenderScale, 1.0f) : 1.0f;
+    if (s == scale_ || !impl_->fbo) return true;
+    scale_ = s;
+    impl_->sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * scale_)));
+    impl_->sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * scale_)));
+    std::string error;
+    if (impl_->remakeTargets(width_, height_, &error)) return true;
+    logError("render scale {:.2f}: {}", s, error);
+    return false;
+}
+
+void Renderer::renderFrame(Engine& engine, bool intoWindow) {
     stats_ = {};
     Impl& d = *impl_;
     const bool scaled = d.sceneFbo != 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? d.sceneFbo : d.fbo);
+    // Into the window: its own framebuffer (0) takes the world and the widgets, so no copy
+    // of the picture follows; the world below full scale still goes through its target.
+    const GLuint target = intoWindow ? 0 : d.fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? d.sceneFbo : target);
     glViewport(0, 0, d.sceneW, d.sceneH);
     glDepthMask(GL_TRUE);
     stats_.sceneWidth = d.sceneW;
@@ -1093,9 +1130,9 @@ void Renderer::renderFrame(Engine& engine) {
     }
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glBlitFramebuffer(0, 0, d.sceneW, d.sceneH, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
     glViewport(0, 0, width_, height_);
 
@@ -1103,7 +1140,7 @@ void Renderer::renderFrame(Engine& engine) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (d.overlayFbo) glBindFramebuffer(GL_FRAMEBUFFER, d.overlayFbo);
+    if (d.overlayFbo && !intoWindow) glBindFramebuffer(GL_FRAMEBUFFER, d.overlayFbo);
     d.ui.clear();
     d.widgets(engine);
     d.overlays(engine, width_, height_);

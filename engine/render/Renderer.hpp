@@ -58,9 +58,18 @@ public:
     bool init(int width, int height, std::string* error, float renderScale = 1.0f);
     glm::ivec2 size() const { return {width_, height_}; }
     float renderScale() const { return scale_; }
+    /// Draws the world at another share of the framebuffer from the next frame on
+    /// (0.25..1); false (logged) when the new target cannot be made.
+    bool setRenderScale(float renderScale);
+    /// The detail of distant shapes: round shapes drop to fewer segments `lodBias` times
+    /// sooner (1: as tuned), and blob shadows end `shadowDistance` units ahead of the
+    /// camera (0: nowhere).
+    void setDetail(float lodBias, float shadowDistance);
 
-    /// Draws one frame of the engine's scenes into the framebuffer.
-    void renderFrame(Engine& engine);
+    /// Draws one frame of the engine's scenes into the framebuffer, or `intoWindow` into
+    /// the current window's own framebuffer (of the same size, with a depth buffer), which
+    /// spares the copy to the window; the framebuffer then keeps its last picture.
+    void renderFrame(Engine& engine, bool intoWindow = false);
     /// The framebuffer's pixels, RGBA8, top row first.
     bool readPixels(ImageRGBA& out) const;
     /// Copies the framebuffer to the window's (default) framebuffer, letterboxed to keep

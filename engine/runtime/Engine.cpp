@@ -245,7 +245,9 @@ void Engine::frame(double realDt) {
     ++t.frameCount;
     t.unscaledDeltaTime = static_cast<float>(realDt);
     t.unscaledTime += realDt;
-    double scaled = realDt * static_cast<double>(std::max(0.0f, t.timeScale));
+    // A held clock: no game time passes, so nothing that runs on it moves.
+    const bool held = clockHeld_;
+    double scaled = held ? 0.0 : realDt * static_cast<double>(std::max(0.0f, t.timeScale));
     t.deltaTime = static_cast<float>(scaled);
     t.time += scaled;
 
@@ -253,18 +255,35 @@ void Engine::frame(double realDt) {
     for (auto& m : modules_) m->processInput();
 
     runStarts();
-    accumulator_ += std::min(scaled, static_cast<double>(t.maximumDeltaTime));
-    runFixedSteps();
+    if (!held) {
+        accumulator_ += std::min(scaled, static_cast<double>(t.maximumDeltaTime));
+        runFixedSteps();
+    }
 
     runStarts();
     runHookList(HookList::Update);
-    scheduler_.runDue(t.time);
-    sequences_.tick(t.time, t.frameCount);
-    for (auto& m : modules_) m->update(t.deltaTime, t.unscaledDeltaTime);
+    if (!held) {
+        scheduler_.runDue(t.time);
+        sequences_.tick(t.time, t.frameCount);
+    }
+    const float moduleRealDt = held ? 0.0f : t.unscaledDeltaTime;
+    for (auto& m : modules_) m->update(t.deltaTime, moduleRealDt);
     runHookList(HookList::LateUpdate);
     for (auto& m : modules_) m->render();
     finishFrame();
     for (auto& m : modules_) m->endFrame();
+}
+
+void Engine::setFocused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    logInfo("window focus {}", focused ? "gained" : "lost");
+}
+
+void Engine::setClockHeld(bool held) {
+    if (held == clockHeld_) return;
+    clockHeld_ = held;
+    logInfo("game clock {}", held ? "held" : "running");
 }
 
 void Engine::runFixedSteps() {

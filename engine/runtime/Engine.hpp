@@ -85,6 +85,20 @@ public:
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
 
+    // ---- focus and the held clock -----------------------------------------------------
+    /// Whether the window has the player (focused and not minimised). The window reports
+    /// changes; play scripts fake them (`focus lost|gained`). Sound is silent while not.
+    bool focused() const { return focused_; }
+    void setFocused(bool focused);
+    /// Holds the game's clock (a suspended game): game time, fixed steps and physics,
+    /// delayed calls, timed sequences and the modules' time (tweens, real-time ones too)
+    /// stand still. Real time, input, every-frame hooks (with a deltaTime of 0) and
+    /// drawing go on, so a panel can still be used. Sound is silent while held.
+    void setClockHeld(bool held);
+    bool clockHeld() const { return clockHeld_; }
+    /// Unfocused or held: what the sound follows.
+    bool audioSilenced() const { return !focused_ || clockHeld_; }
+
     // ---- scenes -----------------------------------------------------------------------
     /// The active scene (an empty one before the first load).
     Scene& scene() { return *scene_; }
@@ -118,7 +132,10 @@ public:
 
     /// Runs every enabled component's immediate-mode GUI hook; the renderer calls it once
     /// per frame it draws (a run without graphics draws none).
-    void runGuiHooks() { runHookList(HookList::Gui); }
+    void runGuiHooks() {
+        runHookList(HookList::Gui);
+        for (auto& m : modules_) m->gui();
+    }
 
     // ---- the scene's host (internals for components) --------------------------------
     void registerHooks(Component& c) override;
@@ -180,6 +197,9 @@ private:
     SceneLoadTiming lastLoad_;
     bool headless_ = true;
     bool quit_ = false;
+    bool focused_ = true;
+    bool clockHeld_ = false;
+    Engine* previous_ = nullptr;
 };
 
 } // namespace eng

@@ -34,6 +34,9 @@ public:
     virtual void render() {}
     /// After deferred destroys and scene switches (flush the preference store).
     virtual void endFrame() {}
+    /// Whenever a frame is drawn, after the components' immediate-mode GUI hooks: draw
+    /// on top of everything (engine/render/Gui.hpp).
+    virtual void gui() {}
     /// Where a pointer would touch this object on screen (a widget's centre, a collider's
     /// projected centre), in pixels from the top-left; false when this module cannot say.
     /// Scripted taps use it to go through the real pointer path.

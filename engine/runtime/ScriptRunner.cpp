@@ -146,6 +146,7 @@ constexpr std::array kCommands{
     Word{"hold", Op::Hold},
     Word{"touch", Op::Touch},
     Word{"autopilot", Op::Autopilot},
+    Word{"focus", Op::Focus},
     Word{"screenshot", Op::Screenshot},
     Word{"dump", Op::Dump},
     Word{"pref", Op::Pref},
@@ -234,6 +235,10 @@ std::string readCommand(Command& c, std::string rest) {
     case Op::Autopilot:
         if (rest != "on" && rest != "off") return usage + " on|off";
         c.flag = rest == "on";
+        break;
+    case Op::Focus:
+        if (rest != "lost" && rest != "gained") return usage + " lost|gained";
+        c.flag = rest == "gained";
         break;
     case Op::Screenshot:
         c.text = unquote(rest);
@@ -479,6 +484,7 @@ bool ScriptRunner::execute(Engine& e, const Command& c) {
         if (hooks_.autopilot) hooks_.autopilot(c.flag);
         else logWarning("script line {}: autopilot is not available", c.line);
         break;
+    case Op::Focus: e.setFocused(c.flag); break; // as the window reports it: lost or minimised, then back
     case Op::Screenshot:
         if (!hooks_.screenshot) {
             logWarning("script line {}: screenshots need graphics; none were opened", c.line);

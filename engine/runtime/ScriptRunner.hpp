@@ -59,6 +59,7 @@ public:
         Hold,
         Touch,
         Autopilot,
+        Focus,
         Screenshot,
         Dump,
         Pref,

@@ -15,6 +15,7 @@
 #include "engine/tween/Register.hpp"
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/Register.hpp"
+#include "engine/ui/FocusNavigator.hpp"
 #include "engine/ui/UiModule.hpp"
 #include "engine/vehicle/Register.hpp"
 
@@ -52,6 +53,7 @@ void installUi(Engine& engine, const EngineSetup&) {
     auto& ui = engine.addModule<UiModule>();
     ui.setWorldPicker(&WorldTaps::pick);
     ui.setWorldProjector(&WorldTaps::project);
+    engine.addModule<FocusNavigator>();
 }
 
 void installAudio(Engine& engine, const EngineSetup& setup) {

@@ -20,6 +20,7 @@ public:
     void press();
 
     void onPointerClick(const PointerEvent& e) override;
+    void onSubmit() override { press(); }
 };
 
 } // namespace eng

@@ -35,6 +35,19 @@ public:
     /// The tint the target graphic is heading for.
     Color targetTint() const;
 
+    // ---- keyboard and gamepad --------------------------------------------------------
+    /// The focus ring sits on this widget and Enter, Space or the pad's A was pressed:
+    /// a button clicks, a toggle flips. Nothing by default.
+    virtual void onSubmit() {}
+    /// Left or right while focused (arrow keys, the pad's D-pad or stick): true when the
+    /// widget took it (a slider steps), false to let the focus move on.
+    virtual bool onNavigateLeft() { return false; }
+    virtual bool onNavigateRight() { return false; }
+    /// Whether the focus ring may rest here (interactable by default).
+    virtual bool canTakeFocus() const { return isInteractable(); }
+    /// The focus ring is on this widget.
+    bool hasFocus() const { return focused_; }
+
     void awake() override;
     void onEnable() override;
     void onDisable() override;
@@ -48,6 +61,8 @@ protected:
     void applyTint(bool instant);
 
 private:
+    friend class FocusNavigator;
+    bool focused_ = false;
     std::vector<int> pressedBy_; ///< fingers holding this widget down
     Color tintFrom_ = Color::white();
     Color tintTo_ = Color::white();

@@ -1,6 +1,7 @@
 #include "game/Register.hpp"
 
 #include "game/core/DontDestroyOnLoad.hpp"
+#include "game/core/KeyCommands.hpp"
 #include "game/core/LoadingPage.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/core/UIInputHandler.hpp"
@@ -31,6 +32,7 @@ void registerCore(eng::TypeRegistry& types) {
         {{"None", 0}, {"Menu", 1}, {"LevelSelection", 2}, {"CarSelection", 3}, {"GamePlay", 4}, {"DailyBonus", 5}});
     eng::EnumTable<e_MissionType>::set({{"None", 0}, {"TimerBased", 1}, {"Crash", 2}});
     types.add<XMLMenu>("XMLMenu");
+    types.add<KeyCommands>("KeyCommands");
     types.add<LoadingPage>("LoadingPage");
     types.add<DontDestroyOnLoad>("DontDestroyOnLoad");
     types.add<UIInputHandler>("UIInputHandler");

@@ -12,6 +12,7 @@
 #include "game/frontend/MenuManager_New.hpp"
 #include "game/level/PlayerManager.hpp"
 #include "game/rewards/AdManager.hpp"
+#include "game/ui/ResumeCountdown.hpp"
 #include "game/ui/UIHandler.hpp"
 #include "game/vehicle/CameraHandler.hpp"
 
@@ -119,6 +120,8 @@ void UIInputHandler::LevelSelect(const std::string& in) {
 }
 
 void UIInputHandler::InLevelCommand(const std::string& in) {
+    // A suspended level answers these itself: its clock is held until a 3-2-1 count.
+    if (ResumeCountdown* count = ResumeCountdown::Instance.get(); count && count->Intercepts(in)) return;
     if (in == "Pause") {
         if (PlayerManager* player = PlayerManager::staticscript.get()) player->StopCar();
         if (UIHandler* ui = UIHandler::staticscript.get()) ui->PauseUI();

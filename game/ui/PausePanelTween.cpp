@@ -7,7 +7,9 @@
 
 #include "engine/scene/GameObject.hpp"
 #include "engine/support/Log.hpp"
+#include "engine/tween/Tween.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/ui/PanelMotions.hpp"
 #include "game/ui/SlideUI.hpp"
@@ -85,6 +87,37 @@ void PausePanelTween::popButtons(float to, const char* done, void (PausePanelTwe
     eng::Tween sound = panel::pop(mg_sound, to, 0.45f, eng::Ease::OutElastic, "Pause panel's sound button");
     if (sound) sound.onComplete(*this, done);
     else (this->*doneFn)(); // nothing to wait for: the state still follows
+}
+
+void PausePanelTween::ShowAtOnce() {
+    snap(true);
+    StaticVariables::enum_MenuState = e_MenuState::Pause;
+}
+
+void PausePanelTween::HideAtOnce() { snap(false); }
+
+void PausePanelTween::snap(bool shown) {
+    cancelInvoke(); // a pop still waiting
+    eng::tween::kill(fade_);
+    fade_ = 0;
+    if (!mImg_alpha) mImg_alpha = gameObject().getComponent<eng::Image>();
+    FadeValue(shown ? 0.75f : 0.0f);
+    auto place = [](const eng::Ref<SlideUI>& slide, glm::vec2 at) {
+        SlideUI* s = slide.get();
+        if (!s) return;
+        eng::tween::kill(s->gameObject());
+        if (auto* rect = s->gameObject().getComponent<eng::RectTransform>()) rect->anchoredPosition = at;
+    };
+    place(script_Panel, shown ? mv_Panel : mv_PanelOut);
+    place(script_home, shown ? mv_home : mv_homeOut);
+    place(script_more, shown ? mv_more : mv_moreOut);
+    for (const auto* button : {&mg_resume, &mg_retry, &mg_sound}) {
+        eng::GameObject* g = button->get();
+        if (!g) continue;
+        eng::tween::kill(*g);
+        const float s = shown ? 1.0f : 0.0f;
+        g->transform().setLocalScale({s, s, s});
+    }
 }
 
 } // namespace game

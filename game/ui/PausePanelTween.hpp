@@ -44,6 +44,10 @@ public:
     eng::Sequence SlideInPanelOut(float _delay);
     void PopBtnOut();
     void StateChangeOut();
+    /// The panel fully shown (or fully gone) now, its motions in flight dropped: a
+    /// suspended game has no clock to run them on. Shown also sets the menu state to Pause.
+    void ShowAtOnce();
+    void HideAtOnce();
 
     void onEnable() override;
     void start() override;
@@ -53,6 +57,7 @@ public:
 
 private:
     void popButtons(float to, const char* done, void (PausePanelTween::*doneFn)());
+    void snap(bool shown);
     eng::Ref<eng::Image> mImg_alpha;
     eng::TweenId fade_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "game/ui/ParkingLinesGlow.hpp"
 #include "game/ui/PausePanelTween.hpp"
 #include "game/ui/PortraitFieldOfView.hpp"
+#include "game/ui/ResumeCountdown.hpp"
 #include "game/ui/RotateUI.hpp"
 #include "game/ui/ScaleFonts.hpp"
 #include "game/ui/SlideUI.hpp"
@@ -32,6 +33,7 @@ void registerUi(eng::TypeRegistry& types) {
     types.add<ParkingAidSwitch>("ParkingAidSwitch");
     types.add<PortraitFieldOfView>("PortraitFieldOfView");
     types.add<WinBestTime>("WinBestTime");
+    types.add<ResumeCountdown>("ResumeCountdown");
 }
 
 } // namespace game

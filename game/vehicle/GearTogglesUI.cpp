@@ -34,13 +34,18 @@ void GearTogglesUI::start() {
 }
 
 void GearTogglesUI::update() {
-    if (!engine().input().getKeyDown(eng::Key::P)) return;
-    // The car's park detector answers P with its check by itself; here P shifts into park
-    // and lights the P toggle as a tap does, while a tap could reach it.
-    eng::Toggle* park = ToggleOf(kPark);
-    if (!park || !park->isActiveAndEnabled() || !park->isInteractable()) return;
-    park->setIsOnWithoutNotify(true);
-    Gearval = kPark;
+    // P parks, R reverses, D drives: each lights its toggle and shifts as a tap does, while
+    // a tap could reach it. The car's park detector answers P with its check by itself.
+    const eng::Input& in = engine().input();
+    const int gear = in.getKeyDown(eng::Key::P)   ? kPark
+                     : in.getKeyDown(eng::Key::R) ? kReverse
+                     : in.getKeyDown(eng::Key::D) ? kDrive
+                                                  : -1;
+    if (gear < 0) return;
+    eng::Toggle* toggle = ToggleOf(gear);
+    if (!toggle || !toggle->isActiveAndEnabled() || !toggle->isInteractable()) return;
+    toggle->setIsOnWithoutNotify(true);
+    Gearval = gear;
     if (gearCall) gearCall();
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 SDL_Event finger(Uint32 type, SDL_TouchID touch, SDL_FingerID id, float x, float y) {
@@ -99,6 +101,83 @@ TEST(SdlInput, KeysFullscreenCloseAndFocusLoss) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_EQ(sdl.handle(quit, in), eng::SdlInput::Result::Quit);
+}
+
+} // namespace
+
+namespace {
+
+SDL_Event pad(Uint32 type, SDL_GameControllerButton b) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = static_cast<Uint8>(b);
+    return e;
+}
+
+SDL_Event axis(SDL_GameControllerAxis a, Sint16 v) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(a);
+    e.caxis.value = v;
+    return e;
+}
+
+TEST(SdlInput, PadButtonsWorkAsTheirKeysAndTheSticksAsTheAxes) {
+    eng::SdlInput sdl;
+    eng::Input in;
+    const std::pair<SDL_GameControllerButton, eng::Key> buttons[] = {
+        {SDL_CONTROLLER_BUTTON_A, eng::Key::Space},      {SDL_CONTROLLER_BUTTON_B, eng::Key::Backspace},
+        {SDL_CONTROLLER_BUTTON_X, eng::Key::C},          {SDL_CONTROLLER_BUTTON_Y, eng::Key::P},
+        {SDL_CONTROLLER_BUTTON_START, eng::Key::Escape}, {SDL_CONTROLLER_BUTTON_DPAD_LEFT, eng::Key::Left},
+    };
+    for (auto [button, k] : buttons) {
+        sdl.handle(pad(SDL_CONTROLLERBUTTONDOWN, button), in);
+        in.beginFrame(1.0f / 60);
+        EXPECT_TRUE(in.getKeyDown(k)) << eng::keyName(k);
+        EXPECT_EQ(in.lastDevice(), eng::InputDevice::Gamepad);
+        sdl.handle(pad(SDL_CONTROLLERBUTTONUP, button), in);
+        in.beginFrame(1.0f / 60);
+        EXPECT_TRUE(in.getKeyUp(k)) << eng::keyName(k);
+    }
+    // A key held on the keyboard stays held when the pad lets go of the same key.
+    sdl.handle(key(SDL_KEYDOWN, SDL_SCANCODE_SPACE), in);
+    sdl.handle(pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A), in);
+    sdl.handle(pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A), in);
+    in.beginFrame(1.0f / 60);
+    EXPECT_TRUE(in.getKey(eng::Key::Space));
+
+    sdl.handle(axis(SDL_CONTROLLER_AXIS_LEFTX, -32767), in);
+    sdl.handle(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767), in);
+    in.beginFrame(1.0f / 60);
+    EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), -1.0f);
+    EXPECT_FLOAT_EQ(in.getAxis("Vertical"), 1.0f);
+    sdl.handle(axis(SDL_CONTROLLER_AXIS_LEFTX, 3000), in); // inside the dead zone
+    sdl.handle(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0), in);
+    sdl.handle(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767), in);
+    in.beginFrame(1.0f / 60);
+    EXPECT_FLOAT_EQ(in.getAxis("Horizontal"), 0.0f);
+    EXPECT_FLOAT_EQ(in.getAxis("Vertical"), -1.0f);
+}
+
+TEST(SdlInput, FocusLossAndMinimisingAreReportedAndLetGoOfKeys) {
+    eng::SdlInput sdl;
+    eng::Input in;
+    sdl.handle(key(SDL_KEYDOWN, SDL_SCANCODE_UP), in);
+    in.beginFrame(1.0f / 60);
+    SDL_Event w{};
+    w.type = SDL_WINDOWEVENT;
+    const std::pair<Uint8, eng::SdlInput::Result> events[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, eng::SdlInput::Result::FocusLost},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, eng::SdlInput::Result::FocusGained},
+        {SDL_WINDOWEVENT_MINIMIZED, eng::SdlInput::Result::FocusLost},
+        {SDL_WINDOWEVENT_RESTORED, eng::SdlInput::Result::FocusGained},
+    };
+    for (auto [ev, result] : events) {
+        w.window.event = ev;
+        EXPECT_EQ(sdl.handle(w, in), result);
+    }
+    in.beginFrame(1.0f / 60);
+    EXPECT_FALSE(in.getKey(eng::Key::Up));
 }
 
 } // namespace
