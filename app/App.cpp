@@ -217,6 +217,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, Session& s) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
+    if (cli.count("--prefs") > 0 && o.prefs.empty()) {
+        fmt::print(stderr, "parkade: --prefs needs a file name\n");
+        return 2;
+    }
     if (!parseSize(o.size, s.width, s.height)) {
         fmt::print(stderr, "parkade: --size must be WxH, e.g. 1280x720\n");
         return 2;
@@ -413,7 +417,7 @@ int play(Session& s) {
             else eng::logWarning("screenshot {} could not be written", o.screenshot);
         }
     }
-    eng::prefs().save();
+    eng::prefs().flushNow();
     eng::logInfo("parkade stopped after {:.2f} s in scene \"{}\"", engine.time().unscaledTime, engine.scene().name());
     if (s.benchStartup) {
         s.startup.report(!o.headless);
@@ -491,6 +495,14 @@ int run(int argc, char** argv) {
     }
 
     setUpBench(s);
+    // Only a save (or a place for one) is ever read or replaced: anything else stops here.
+    const std::string savePath = s.o.prefs.empty() ? eng::PreferenceStore::defaultPath() : s.o.prefs;
+    if (std::string why; !eng::PreferenceStore::checkPath(savePath, &why)) {
+        fmt::print(stderr, "parkade: the save file \"{}\" cannot be used: {}\n", savePath, why);
+        eng::logError("the save file \"{}\" cannot be used: {}", savePath, why);
+        eng::Log::shutdown();
+        return 2;
+    }
     if (auto code = openScriptAndContent(s)) return *code;
     startEngine(s);
     const int exitCode = s.bench() ? benchLevel(s) : play(s);
