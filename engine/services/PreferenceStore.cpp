@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -401,6 +402,8 @@ bool PreferenceStore::open(const std::string& path) {
     lastFailure_.clear();
     original_.clear();
     keepOriginal_ = false;
+    static std::atomic<std::uint64_t> openings{0};
+    generation_ = ++openings;
 
     Reading r = look(path);
     if (r.access == Access::Refused) {

@@ -65,6 +65,9 @@ public:
     static bool checkPath(const std::string& path, std::string* why = nullptr);
 
     Access access() const { return access_; }
+    /// Different for every open() in this process: what was learnt about a save (a bad
+    /// value logged already) belongs to one opening of it.
+    std::uint64_t generation() const { return generation_; }
     /// Why the store is not Saving (empty when it is).
     const std::string& problem() const { return problem_; }
 
@@ -114,6 +117,7 @@ private:
     std::string path_;
     Map values_;
     Access access_ = Access::NoFile;
+    std::uint64_t generation_ = 0;
     std::string problem_;
     bool dirty_ = false;
     bool deferWrites_ = false;

@@ -144,12 +144,7 @@ void MenuManager_New::AboutInfoOut() {
 }
 
 void MenuManager_New::AddCoins(int addCoins) {
-    auto& p = eng::prefs();
-    const std::int64_t sum = std::int64_t{p.getInt(StaticVariables::sv_iprefMoneyEarned)} + addCoins;
-    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-    if (sum > kMax || sum < kMin) eng::logWarning("coins {} out of range, kept at the limit", sum);
-    p.setInt(StaticVariables::sv_iprefMoneyEarned, static_cast<std::int32_t>(std::clamp(sum, kMin, kMax)));
+    SavedProgress::AddCoins(addCoins);
     if (CarSelectionUIHandler* cars = CarSelectionUIHandler::staticscript.get()) {
         eng::logInfo("in carselection");
         cars->UpdateMoneyText();
@@ -167,7 +162,7 @@ void MenuManager_New::AddCoins(int addCoins) {
 }
 
 void MenuManager_New::UpdateMoneyText() {
-    if (mtext_coins) mtext_coins->text = std::to_string(eng::prefs().getInt(StaticVariables::sv_iprefMoneyEarned));
+    if (mtext_coins) mtext_coins->text = std::to_string(SavedProgress::ReadCoins());
 }
 
 } // namespace game
