@@ -348,6 +348,17 @@ PreferenceStore::Reading PreferenceStore::look(const std::string& path) {
     } else if (kind != Kind::Missing && kind != Kind::Regular) {
         return refuse(fmt::format("it is {}, not a file", describe(kind)));
     }
+    // The first folder on the way that exists must be a folder (the rest is created).
+    for (fs::path up = fs::path(r.target).parent_path(); !up.empty(); up = up.parent_path()) {
+        std::error_code ec;
+        const auto st = fs::status(up, ec);
+        if (st.type() == fs::file_type::not_found) {
+            if (up == up.parent_path()) break;
+            continue;
+        }
+        if (st.type() != fs::file_type::directory) return refuse(fmt::format("{} is not a folder", up.string()));
+        break;
+    }
     for (const char* own : {".bak", ".tmp"}) {
         const Kind k = kindAt(r.target + own);
         if (k != Kind::Missing && k != Kind::Regular)

@@ -128,6 +128,12 @@ TEST(PreferencePath, WhatIsNotASaveIsRefusedAndLeftExactlyAsItIs) {
              return d.file("notes.txt");
          },
          "not a parkade save"},
+        {"inside a file",
+         [](const TempDir& d) {
+             writeFile(d.file("notes.txt"), "shopping: milk, eggs\n");
+             return d.file("notes.txt/saves/prefs.dat");
+         },
+         "notes.txt is not a folder"},
         {"a folder where the backup goes",
          [](const TempDir& d) {
              writeFile(d.file("prefs.dat"), aSave(10));
