@@ -90,6 +90,8 @@ public:
     /// The durable write now, when something changed since the last one: the end of a
     /// frame, the engine's shutdown and the application's suspend call it.
     bool flushNow();
+    /// The earlier name of flushNow(), kept for callers written against it.
+    bool flushIfDirty() { return flushNow(); }
     bool dirty() const { return dirty_; }
     /// On: save() waits for the next flushNow() (the frame loop's store). Off: it writes.
     void deferWrites(bool on) { deferWrites_ = on; }
