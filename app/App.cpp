@@ -274,6 +274,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, Session& s) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
+    if (cli.count("--prefs") > 0 && o.prefs.empty()) {
+        fmt::print(stderr, "parkade: --prefs needs a file name\n");
+        return 2;
+    }
     if (!parseSize(o.size, s.width, s.height)) {
         fmt::print(stderr, "parkade: --size must be WxH, e.g. 1280x720\n");
         return 2;
@@ -626,7 +630,7 @@ int play(Session& s) {
         eng::logError("the run ended before --at {}: no screenshot {}", o.screenshotAt, o.screenshot);
         exitCode = 1;
     }
-    eng::prefs().save();
+    eng::prefs().flushNow();
     eng::logInfo("parkade stopped after {:.2f} s in scene \"{}\"", engine.time().unscaledTime, engine.scene().name());
     if (s.benchStartup) {
         s.startup.report(!o.headless);
@@ -728,6 +732,14 @@ int run(int argc, char** argv) {
     if (auto code = checkUsage(s)) {
         eng::Log::shutdown();
         return *code;
+    }
+    // Only a save (or a place for one) is ever read or replaced: anything else stops here.
+    const std::string savePath = s.o.prefs.empty() ? eng::PreferenceStore::defaultPath() : s.o.prefs;
+    if (std::string why; !eng::PreferenceStore::checkPath(savePath, &why)) {
+        fmt::print(stderr, "parkade: the save file \"{}\" cannot be used: {}\n", savePath, why);
+        eng::logError("the save file \"{}\" cannot be used: {}", savePath, why);
+        eng::Log::shutdown();
+        return 2;
     }
     if (auto code = openScriptAndContent(s)) return *code;
     startEngine(s);

@@ -10,14 +10,14 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -98,29 +98,81 @@ std::uint32_t crcOf(std::string_view bytes) {
     return static_cast<std::uint32_t>(crc);
 }
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class ReadResult { Ok, Missing, Failed, Denied, NotRegular };
 
+// What stands at a path, a link not followed.
+enum class Kind { Missing, Regular, Link, Folder, Device, Fifo, Socket, Unknown };
+
+Kind kindAt(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? Kind::Missing : Kind::Unknown;
+    if (S_ISREG(st.st_mode)) return Kind::Regular;
+    if (S_ISLNK(st.st_mode)) return Kind::Link;
+    if (S_ISDIR(st.st_mode)) return Kind::Folder;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return Kind::Device;
+    if (S_ISFIFO(st.st_mode)) return Kind::Fifo;
+    if (S_ISSOCK(st.st_mode)) return Kind::Socket;
+    return Kind::Unknown;
+}
+
+const char* describe(Kind k) {
+    switch (k) {
+    case Kind::Missing: return "nothing";
+    case Kind::Regular: return "a file";
+    case Kind::Link: return "a link";
+    case Kind::Folder: return "a folder";
+    case Kind::Device: return "a device";
+    case Kind::Fifo: return "a fifo";
+    case Kind::Socket: return "a socket";
+    case Kind::Unknown: break;
+    }
+    return "something that cannot be inspected";
+}
+
+// Reads a regular file whole. Never blocks on a fifo and never follows a last link: the
+// caller has resolved the path already.
 ReadResult readWhole(const std::string& path, std::string& out, std::string& why) {
-    std::error_code ec;
-    auto st = fs::status(path, ec);
-    if (ec || !fs::exists(st)) return ReadResult::Missing;
-    if (!fs::is_regular_file(st)) {
-        why = "not a regular file";
-        return ReadResult::Failed;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) return ReadResult::Missing;
+        why = "cannot be read: " + errnoText(err);
+        if (err == EACCES || err == EPERM) return ReadResult::Denied;
+        return err == ELOOP ? ReadResult::NotRegular : ReadResult::Failed;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "cannot be read: " + errnoText(errno);
-        return ReadResult::Failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = "is not a regular file";
+        return ReadResult::NotRegular;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        why = "read error";
-        return ReadResult::Failed;
+    out.clear();
+    char buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = "read error: " + errnoText(errno);
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        out.append(buf, static_cast<std::size_t>(n));
     }
-    out = std::move(ss).str();
+    ::close(fd);
     return ReadResult::Ok;
+}
+
+// A file that does not parse may still be a save of ours that was damaged (cut short,
+// a flipped bit, zeros after a power cut); one that starts and ends like no save of ours
+// is somebody else's file and is never moved aside nor replaced.
+bool looksLikeASave(std::string_view bytes) {
+    if (bytes.empty()) return true;
+    const std::size_t n = std::min(bytes.size(), kHeader.size());
+    if (bytes.substr(0, n) == kHeader.substr(0, n)) return true;
+    if (bytes.find_first_not_of('\0') == std::string_view::npos) return true;
+    const std::string_view tail = bytes.substr(bytes.size() > 48 ? bytes.size() - 48 : 0);
+    return tail.find("\nend\t") != std::string_view::npos;
 }
 
 std::string timestamp() {
@@ -132,15 +184,25 @@ std::string timestamp() {
     return buf;
 }
 
-// Moves a damaged file out of the way under a name nothing else writes to.
-void moveAside(const std::string& path, const std::string& reason) {
+// A name beside path that nothing else writes to: PATH.corrupt-<time>[-n].
+std::string asideName(const std::string& path) {
     std::string base = path + ".corrupt-" + timestamp();
     std::string target = base;
+    for (int n = 1; kindAt(target) != Kind::Missing && n < 1000; ++n) target = base + "-" + std::to_string(n);
+    return target;
+}
+
+// Moves a damaged save out of the way.
+void moveAside(const std::string& path, const std::string& reason) {
+    const std::string target = asideName(path);
     std::error_code ec;
-    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
     fs::rename(path, target, ec);
     if (ec) logError("preference store: cannot move damaged {} aside ({}): {}", path, reason, ec.message());
     else logWarning("preference store: moved damaged {} to {} ({})", path, target, reason);
+}
+
+const char* typeName(const PreferenceStore::Value& v) {
+    return std::holds_alternative<std::int32_t>(v) ? "an integer" : "a string";
 }
 
 } // namespace
@@ -255,69 +317,159 @@ std::string PreferenceStore::defaultPath() {
     return (base / "parkade" / "prefs.dat").string();
 }
 
+// What open() finds at a path, touching nothing.
+struct PreferenceStore::Reading {
+    Access access = Access::Saving;
+    std::string why;    // when refused or session-only
+    std::string target; // the save's file (a link resolved)
+    ReadResult main = ReadResult::Missing, backup = ReadResult::Missing;
+    std::string mainBytes, backupBytes, mainWhy, backupWhy;
+    std::optional<Map> mainValues, backupValues;
+};
+
+PreferenceStore::Reading PreferenceStore::look(const std::string& path) {
+    Reading r;
+    auto refuse = [&](std::string why) {
+        r.access = Access::Refused;
+        r.why = std::move(why);
+        return r;
+    };
+    if (path.empty()) return refuse("no file name was given");
+    r.target = path;
+    Kind kind = kindAt(path);
+    if (kind == Kind::Link) {
+        // A link to a save is followed: the save is rewritten where it lives, the link stays.
+        std::error_code ec;
+        const fs::path real = fs::canonical(path, ec);
+        if (ec) return refuse("it is a link to nothing (" + ec.message() + ")");
+        r.target = real.string();
+        kind = kindAt(r.target);
+        if (kind != Kind::Regular) return refuse(fmt::format("it is a link to {}", describe(kind)));
+    } else if (kind != Kind::Missing && kind != Kind::Regular) {
+        return refuse(fmt::format("it is {}, not a file", describe(kind)));
+    }
+    // The first folder on the way that exists must be a folder (the rest is created).
+    for (fs::path up = fs::path(r.target).parent_path(); !up.empty(); up = up.parent_path()) {
+        std::error_code ec;
+        const auto st = fs::status(up, ec);
+        if (st.type() == fs::file_type::not_found) {
+            if (up == up.parent_path()) break;
+            continue;
+        }
+        if (st.type() != fs::file_type::directory) return refuse(fmt::format("{} is not a folder", up.string()));
+        break;
+    }
+    for (const char* own : {".bak", ".tmp"}) {
+        const Kind k = kindAt(r.target + own);
+        if (k != Kind::Missing && k != Kind::Regular)
+            return refuse(fmt::format("{}{} is {}, where the save keeps its {}", r.target, own, describe(k),
+                                      own == std::string_view(".bak") ? "backup" : "unfinished writes"));
+    }
+
+    auto sessionOnly = [&](const std::string& file, const std::string& why) {
+        r.access = Access::SessionOnly;
+        r.why = file + " " + why;
+        return r;
+    };
+    r.main = readWhole(r.target, r.mainBytes, r.mainWhy);
+    if (r.main == ReadResult::Denied) return sessionOnly(r.target, r.mainWhy);
+    if (r.main == ReadResult::NotRegular) return refuse(r.mainWhy);
+    if (r.main == ReadResult::Ok) {
+        r.mainValues = parse(r.mainBytes, &r.mainWhy);
+        if (r.mainValues) return r;
+        r.main = ReadResult::Failed;
+    }
+    const std::string bak = r.target + ".bak";
+    r.backup = readWhole(bak, r.backupBytes, r.backupWhy);
+    // The backup holds the last save now; writing would replace it.
+    if (r.backup == ReadResult::Denied) return sessionOnly(bak, r.backupWhy);
+    if (r.backup == ReadResult::NotRegular) return refuse(bak + " " + r.backupWhy);
+    if (r.backup == ReadResult::Ok) {
+        r.backupValues = parse(r.backupBytes, &r.backupWhy);
+        if (!r.backupValues) r.backup = ReadResult::Failed;
+    }
+    if (r.main == ReadResult::Failed && !r.backupValues && !looksLikeASave(r.mainBytes))
+        return refuse("it is not a parkade save (" + r.mainWhy + ")");
+    if (r.backup == ReadResult::Failed && !looksLikeASave(r.backupBytes))
+        return refuse(bak + " is not a parkade save (" + r.backupWhy + ")");
+    return r;
+}
+
+bool PreferenceStore::checkPath(const std::string& path, std::string* why) {
+    Reading r = look(path);
+    if (r.access != Access::Refused) return true;
+    if (why) *why = r.why;
+    return false;
+}
+
 bool PreferenceStore::open(const std::string& path) {
-    if (dirty_ && !path_.empty()) save();
+    if (dirty_ && access_ == Access::Saving) flushNow();
     path_ = path;
     values_.clear();
+    access_ = Access::NoFile;
+    problem_.clear();
     dirty_ = false;
     failing_ = false;
     lastFailure_.clear();
-    if (path.empty()) {
-        logError("preference store: no file given; changes stay in memory");
+    original_.clear();
+    keepOriginal_ = false;
+    static std::atomic<std::uint64_t> openings{0};
+    generation_ = ++openings;
+
+    Reading r = look(path);
+    if (r.access == Access::Refused) {
+        access_ = Access::Refused;
+        problem_ = fmt::format("\"{}\" cannot hold a save: {}", path, r.why);
+        logError("preference store: {}; nothing is read or written there", problem_);
         return false;
     }
+    path_ = r.target;
+    if (r.access == Access::SessionOnly) {
+        access_ = Access::SessionOnly;
+        problem_ = r.why;
+        logError("preference store: the save {}; it is left as it is and this session will not be saved", r.why);
+        return false;
+    }
+    access_ = Access::Saving;
     bool ok = true;
 
     std::string why;
-    if (!ensureFolder(fs::path(path).parent_path().string(), why)) {
+    if (!ensureFolder(fs::path(path_).parent_path().string(), why)) {
         logError("preference store: {}; changes stay in memory until it can be written", why);
         ok = false;
     }
 
-    std::error_code ec;
-    const std::string tmp = path + ".tmp";
-    if (fs::is_regular_file(tmp, ec)) {
+    const std::string tmp = path_ + ".tmp";
+    if (kindAt(tmp) == Kind::Regular) {
         // A write that never finished; the main file or its backup holds the last save.
+        std::error_code ec;
         fs::remove(tmp, ec);
         logInfo("preference store: removed an unfinished write {}", tmp);
     }
 
-    std::string bytes, mainWhy;
-    ReadResult main = readWhole(path, bytes, mainWhy);
-    if (main == ReadResult::Ok) {
-        if (auto m = parse(bytes, &mainWhy)) {
-            values_ = std::move(*m);
-            return ok;
-        }
-        main = ReadResult::Failed;
-    }
-
-    const std::string bak = path + ".bak";
-    std::string bakBytes, bakWhy;
-    ReadResult backup = readWhole(bak, bakBytes, bakWhy);
-    std::optional<Map> bakValues;
-    if (backup == ReadResult::Ok) {
-        bakValues = parse(bakBytes, &bakWhy);
-        if (!bakValues) backup = ReadResult::Failed;
-    }
-
-    if (main == ReadResult::Missing && backup == ReadResult::Missing) {
-        logInfo("preference store: no save yet at {}", path);
+    if (r.mainValues) {
+        values_ = std::move(*r.mainValues);
+        original_ = std::move(r.mainBytes);
         return ok;
     }
-    if (main == ReadResult::Failed) moveAside(path, mainWhy);
-    if (bakValues) {
-        logWarning("restored previous save: {} {}", path,
-                   main == ReadResult::Missing ? std::string("is missing") : mainWhy);
-        values_ = std::move(*bakValues);
+    if (r.main == ReadResult::Missing && r.backup == ReadResult::Missing) {
+        logInfo("preference store: no save yet at {}", path_);
+        return ok;
+    }
+    if (r.main == ReadResult::Failed) moveAside(path_, r.mainWhy);
+    if (r.backupValues) {
+        logWarning("restored previous save: {} {}", path_,
+                   r.main == ReadResult::Missing ? std::string("is missing") : r.mainWhy);
+        values_ = std::move(*r.backupValues);
+        original_ = std::move(r.backupBytes);
         // Write it back as the main file; the backup stays as it is until then.
         dirty_ = true;
         return false;
     }
-    if (backup == ReadResult::Failed) moveAside(bak, bakWhy);
-    logError("preference store: no readable save at {} ({}; backup: {}); starting empty", path,
-             main == ReadResult::Missing ? std::string("missing") : mainWhy,
-             backup == ReadResult::Missing ? std::string("missing") : bakWhy);
+    if (r.backup == ReadResult::Failed) moveAside(path_ + ".bak", r.backupWhy);
+    logError("preference store: no readable save at {} ({}; backup: {}); starting empty", path_,
+             r.main == ReadResult::Missing ? std::string("missing") : r.mainWhy,
+             r.backup == ReadResult::Missing ? std::string("missing") : r.backupWhy);
     return false;
 }
 
@@ -354,6 +506,12 @@ void PreferenceStore::set(std::string_view key, Value value) {
         values_.emplace(std::string(key), std::move(value));
     } else {
         if (it->second == value) return;
+        if (it->second.index() != value.index() && !original_.empty() && !keepOriginal_) {
+            logWarning("preference store: {} held {} and now holds {}; the save as it was read is kept "
+                       "beside it before the next write",
+                       key, typeName(it->second), typeName(value));
+            keepOriginal_ = true;
+        }
         it->second = std::move(value);
     }
     dirty_ = true;
@@ -390,18 +548,29 @@ std::string PreferenceStore::dump() const {
 
 // ---- saving --------------------------------------------------------------------------
 
-bool PreferenceStore::writeFile(std::string& why) {
-    return writeFileDurably(path_, serialize(values_), why, path_ + ".bak");
+bool PreferenceStore::keepOriginal(std::string& why) {
+    const std::string target = asideName(path_);
+    if (!writeFileDurably(target, original_, why)) return false;
+    logWarning("preference store: the save as it was read is kept as {}", target);
+    original_.clear();
+    original_.shrink_to_fit();
+    keepOriginal_ = false;
+    return true;
 }
 
-bool PreferenceStore::save() {
-    if (path_.empty()) {
-        if (!failing_) logWarning("preference store: not backed by a file; changes stay in memory");
+bool PreferenceStore::write() {
+    if (access_ != Access::Saving) {
+        if (!failing_) {
+            if (access_ == Access::NoFile) logWarning("preference store: not backed by a file; changes stay in memory");
+            else logWarning("preference store: this session is not saved: {}", problem_);
+        }
         failing_ = true;
         return false;
     }
     std::string why;
-    if (!writeFile(why)) {
+    const bool written =
+        (!keepOriginal_ || keepOriginal(why)) && writeFileDurably(path_, serialize(values_), why, path_ + ".bak");
+    if (!written) {
         if (!failing_ || why != lastFailure_) logError("preference store: save failed, will retry: {}", why);
         failing_ = true;
         lastFailure_ = why;
@@ -414,6 +583,12 @@ bool PreferenceStore::save() {
     return true;
 }
 
-bool PreferenceStore::flushIfDirty() { return dirty_ ? save() : true; }
+bool PreferenceStore::save() {
+    // The frame's end writes everything the frame changed together.
+    if (deferWrites_ && access_ == Access::Saving) return !failing_;
+    return write();
+}
+
+bool PreferenceStore::flushNow() { return dirty_ ? write() : true; }
 
 } // namespace eng

@@ -46,6 +46,19 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// True when nothing stands at path or a regular file does (a link is not followed).
+bool regularOrMissing(const std::string& path, std::string& why) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        why = "cannot inspect " + path + ": " + errnoText(errno);
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) return true;
+    why = path + " is not a regular file; it is left as it is";
+    return false;
+}
+
 bool fsyncFolder(const fs::path& dir, std::string& why) {
     std::string d = dir.empty() ? std::string(".") : dir.string();
     int fd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -66,7 +79,13 @@ bool ensureFolder(const std::string& dir, std::string& why) { return ensureFolde
 bool writeFileDurably(const std::string& path, std::string_view bytes, std::string& why,
                       const std::string& backupPath) {
     const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Only regular files are ever replaced or renamed: never a folder, a device, a fifo or a
+    // link (the temp file is created afresh, so a link there cannot redirect the write).
+    if (!regularOrMissing(path, why) || !regularOrMissing(tmp, why) ||
+        (!backupPath.empty() && !regularOrMissing(backupPath, why)))
+        return false;
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         why = "cannot create " + tmp + ": " + errnoText(errno);
         return false;

@@ -10,7 +10,9 @@ namespace eng {
 /// fsynced and closed; when backupPath is not empty the old file is renamed to it; the
 /// temporary file is renamed to PATH and the folder fsynced. On failure returns false with
 /// the reason in `why`, removes the temporary file where it can, and leaves PATH as it was
-/// (or, when only the last rename failed, the backup holds the previous file).
+/// (or, when only the last rename failed, the backup holds the previous file). Only regular
+/// files are replaced: a folder, device, fifo or link at PATH, PATH.tmp or the backup's
+/// path fails the write and is left as it is.
 bool writeFileDurably(const std::string& path, std::string_view bytes, std::string& why,
                       const std::string& backupPath = {});
 

@@ -4,7 +4,27 @@
 #include "engine/support/Log.hpp"
 #include "game/core/StaticVariables.hpp"
 
+#include <climits>
+#include <cstdint>
+#include <set>
+#include <string>
+
 namespace game {
+
+namespace {
+
+// True the first time a key holds this bad value while the save is open.
+bool firstComplaint(std::string_view key, int value) {
+    static std::uint64_t generation = 0;
+    static std::set<std::string, std::less<>> seen;
+    if (eng::prefs().generation() != generation) {
+        generation = eng::prefs().generation();
+        seen.clear();
+    }
+    return seen.insert(std::string(key) + "=" + std::to_string(value)).second;
+}
+
+} // namespace
 
 const std::string& SavedProgress::defaultLevelVideoCounts() {
     static const std::string s = [] {
@@ -62,6 +82,43 @@ bool SavedProgress::WriteFlag(std::string_view key, int position, char flag) {
 
 std::string SavedProgress::StarsKey(int level) { return StaticVariables::_levelStarsData + std::to_string(level); }
 
-int SavedProgress::ReadStars(int level) { return eng::prefs().getInt(StarsKey(level)); }
+int SavedProgress::ReadStars(int level) {
+    const std::string key = StarsKey(level);
+    const int stars = eng::prefs().getInt(key);
+    if (stars >= 0 && stars <= 3) return stars;
+    // Read as never won: no medal for a damaged value, and the next win stores the real one.
+    if (firstComplaint(key, stars)) eng::logWarning("level {} has {} stars stored; read as 0", level, stars);
+    return 0;
+}
+
+int SavedProgress::ReadProgress() {
+    const int stored = eng::prefs().getInt(StaticVariables::sv_iprefLevels);
+    if (stored >= 1 && stored <= kLastLevel) return stored;
+    if (stored < 1) {
+        if (firstComplaint(StaticVariables::sv_iprefLevels, stored))
+            eng::logWarning("level progress {} is below the first level; read as 1", stored);
+        return 1;
+    }
+    // Winning the last level stores the level after it, which is no level to start.
+    if (stored > kLastLevel + 1 && firstComplaint(StaticVariables::sv_iprefLevels, stored))
+        eng::logWarning("level progress {} is beyond the last level; read as {}", stored, kLastLevel);
+    return kLastLevel;
+}
+
+int SavedProgress::ReadCoins() {
+    const int coins = eng::prefs().getInt(StaticVariables::sv_iprefMoneyEarned);
+    if (coins >= 0) return coins;
+    if (firstComplaint(StaticVariables::sv_iprefMoneyEarned, coins))
+        eng::logWarning("coin total {} read as 0: it is below zero", coins);
+    return 0;
+}
+
+int SavedProgress::AddCoins(int amount) {
+    const std::int64_t sum = std::int64_t{ReadCoins()} + amount;
+    const int total = sum > INT_MAX ? INT_MAX : (sum < 0 ? 0 : static_cast<int>(sum));
+    if (sum > INT_MAX) eng::logWarning("coins: {} more would pass the largest balance; kept at {}", amount, total);
+    eng::prefs().setInt(StaticVariables::sv_iprefMoneyEarned, total);
+    return total;
+}
 
 } // namespace game

@@ -6,7 +6,7 @@
 namespace game {
 
 /// The saved keys' defaults and the shared ways of reading and rewriting them. Every value
-/// lives in the preference store and is written as soon as it changes.
+/// lives in the preference store and is written at the end of the frame that changes it.
 class SavedProgress {
 public:
     SavedProgress() = delete;
@@ -27,7 +27,20 @@ public:
 
     /// "Game_LevelStars_" followed by the level number.
     static std::string StarsKey(int level);
+
+    // Reading a stored number clamps it to what the game can show and use; a value out of
+    // range is logged once while the save is open and left as it is stored.
+    static constexpr int kLastLevel = 25;
+
+    /// The best stars of a level, 0..3; any other stored number reads as 0 (not won).
     static int ReadStars(int level);
+    /// The highest level the player may start, 1..kLastLevel.
+    static int ReadProgress();
+    /// The coin balance, never below 0.
+    static int ReadCoins();
+    /// Adds coins to the balance (counted from 0 when the stored one is below), saturating
+    /// at the largest balance, and returns the new balance. Every payment goes through it.
+    static int AddCoins(int amount);
 };
 
 } // namespace game

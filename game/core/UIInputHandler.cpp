@@ -5,6 +5,7 @@
 #include "engine/support/Log.hpp"
 #include "engine/ui/SwipeCarousel.hpp"
 #include "game/audio/SoundManager.hpp"
+#include "game/core/SavedProgress.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/frontend/CarSelectionUIHandler.hpp"
 #include "game/frontend/LevelCarousel.hpp"
@@ -114,7 +115,7 @@ void UIInputHandler::LevelSelect(const std::string& in) {
     LevelSelectionManager* screen = target(LevelSelectionManager::staticscript, in, "level-selection screen");
     if (!swipe || !screen) return;
     const int level = swipe->currentIndex + 1;
-    if (eng::prefs().getInt(StaticVariables::sv_iprefLevels) < level) return;
+    if (SavedProgress::ReadProgress() < level) return;
     StaticVariables::sv_iInitialLevel = level;
     screen->ThemeLoad();
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/audio/SoundManager.hpp"
+#include "game/core/SavedProgress.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/AchievementHandler.hpp"
 #include "game/rewards/AdManager.hpp"
@@ -29,14 +30,7 @@ namespace {
 constexpr const char* kBarNames[3] = {"SpeedBar", "BrakeBar", "HandleBar"};
 
 /// The stored coin total; a negative one reads as 0 (logged) and is left as stored.
-int storedCoins() {
-    const int coins = eng::prefs().getInt(StaticVariables::sv_iprefMoneyEarned);
-    if (coins < 0) {
-        eng::logWarning("coin total {} read as 0", coins);
-        return 0;
-    }
-    return coins;
-}
+int storedCoins() { return SavedProgress::ReadCoins(); }
 } // namespace
 
 void CarSelectionUIHandler::reflect(eng::TypeBuilder<CarSelectionUIHandler>& t) {
@@ -307,10 +301,8 @@ void CarSelectionUIHandler::videocoins() {
                 if (self) self->ShowMessage("Watch the whole video to earn the coins");
                 return;
             }
-            // A negative total (a damaged save) is mended to 0 before the coins are added.
-            const int coins = storedCoins();
-            eng::prefs().setInt(StaticVariables::sv_iprefMoneyEarned,
-                                coins > INT_MAX - kVideoCoins ? INT_MAX : coins + kVideoCoins);
+            // A negative total (a damaged save) counts from 0.
+            SavedProgress::AddCoins(kVideoCoins);
             if (self) {
                 self->UpdateMoneyText();
                 self->ShowMessage(fmt::format("+{} COINS", kVideoCoins));

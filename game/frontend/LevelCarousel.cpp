@@ -11,6 +11,7 @@
 #include "engine/support/Log.hpp"
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/SwipeCarousel.hpp"
+#include "game/core/SavedProgress.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/frontend/LevelSelectionManager.hpp"
 #include "game/frontend/SelectedLevel.hpp"
@@ -129,7 +130,7 @@ void LevelCarousel::update() {
     }
 
     // Tiles unlocked while the screen shows (a video unlock, a tile's own flag) light up.
-    const int progress = eng::prefs().getInt(StaticVariables::sv_iprefLevels);
+    const int progress = SavedProgress::ReadProgress();
     if (progress != dimmedFor_) DimLockedTiles(progress);
 
     eng::Transform* first = obj.front().get();

@@ -28,7 +28,7 @@ void slide(const eng::Ref<SlideUI>& widget, glm::vec2 to, float delay) {
     if (SlideUI* s = widget.get()) s->SetSlideValue(1.0f, delay, glm::vec3(to, 0.0f));
 }
 
-int progress() { return eng::prefs().getInt(SV::sv_iprefLevels); }
+int progress() { return SavedProgress::ReadProgress(); }
 } // namespace
 
 void LevelSelectionManager::reflect(eng::TypeBuilder<LevelSelectionManager>& t) {
@@ -86,9 +86,7 @@ void LevelSelectionManager::update() {
 // save that another version of the game wrote keeps everything it holds.
 void LevelSelectionManager::CheckSavedProgress() {
     auto& prefs = eng::prefs();
-    const int stored = prefs.getInt(SV::sv_iprefLevels);
-    if (stored > kLastLevel)
-        eng::logWarning("level progress {} is beyond the last level; the carousel shows level {}", stored, kLevelCount);
+    SavedProgress::ReadProgress(); // logs a progress out of range
     const std::string flags = prefs.getString(SV::sv_LevelSelectionArray);
     if (flags.size() < static_cast<std::size_t>(kLevelCount))
         eng::logInfo("level flags \"{}\" cover {} of {} levels; the others read as locked", flags, flags.size(),
@@ -98,9 +96,7 @@ void LevelSelectionManager::CheckSavedProgress() {
         if (flags[i] != '0' && flags[i] != '1') odd += (odd.empty() ? "" : ", ") + std::to_string(i + 1);
     if (!odd.empty())
         eng::logWarning("level flags \"{}\": levels {} are neither 0 nor 1 and read as locked", flags, odd);
-    for (int level = 1; level <= kLevelCount; ++level)
-        if (const int stars = SavedProgress::ReadStars(level); stars < 0 || stars > 3)
-            eng::logWarning("level {} has {} stars stored; shown without stars or medal", level, stars);
+    for (int level = 1; level <= kLevelCount; ++level) SavedProgress::ReadStars(level); // logs stars out of range
 }
 
 eng::Sequence LevelSelectionManager::UiAllIn(float delay) {
@@ -217,8 +213,7 @@ void LevelSelectionManager::ShowMessage(const std::string& text) {
 }
 
 void LevelSelectionManager::UpdateMoneyText() {
-    if (eng::Text* money = mtext_playerMoney.get())
-        money->text = std::to_string(eng::prefs().getInt(SV::sv_iprefMoneyEarned));
+    if (eng::Text* money = mtext_playerMoney.get()) money->text = std::to_string(SavedProgress::ReadCoins());
 }
 
 } // namespace game

@@ -12,6 +12,7 @@
 #include "game/core/StaticVariables.hpp"
 #include "game/frontend/CarSelectionUIHandler.hpp"
 #include "game/frontend/LevelSelectionManager.hpp"
+#include "game/ui/Notice.hpp"
 #include "game/ui/SlideUI.hpp"
 #include "game/ui/UIHandler.hpp"
 
@@ -36,6 +37,8 @@ void MenuManager_New::reflect(eng::TypeBuilder<MenuManager_New>& t) {
         .field("mg_aboutInfo", &MenuManager_New::mg_aboutInfo)
         .field("mf_settingsTime", &MenuManager_New::mf_settingsTime)
         .field("mtext_coins", &MenuManager_New::mtext_coins)
+        .field("mg_message", &MenuManager_New::mg_message)
+        .field("mtext_message", &MenuManager_New::mtext_message)
         .method<&MenuManager_New::MenuIn>("MenuIn")
         .method<&MenuManager_New::CallMenuUI>("CallMenuUI")
         .method<&MenuManager_New::MenuOut>("MenuOut")
@@ -67,6 +70,15 @@ void MenuManager_New::start() {
     UpdateMoneyText();
     StaticVariables::enum_MenuState = e_MenuState::Menu;
     startSequence(MenuIn(0.0f));
+    if (mg_message) mg_message->transform().setLocalScale(glm::vec3(0.0f));
+    if (eng::prefs().access() != eng::PreferenceStore::Access::Saving) startSequence(TellUnsaved(1.0f));
+}
+
+// Once the menu has come in, so the player sees it.
+eng::Sequence MenuManager_New::TellUnsaved(float _delay) {
+    co_await eng::wait(_delay);
+    eng::logWarning("menu: told the player this session is not saved ({})", eng::prefs().problem());
+    ShowNotice(mg_message.get(), mtext_message.get(), kUnsavedMessage);
 }
 
 eng::Sequence MenuManager_New::MenuIn(float _delay) {
@@ -144,12 +156,7 @@ void MenuManager_New::AboutInfoOut() {
 }
 
 void MenuManager_New::AddCoins(int addCoins) {
-    auto& p = eng::prefs();
-    const std::int64_t sum = std::int64_t{p.getInt(StaticVariables::sv_iprefMoneyEarned)} + addCoins;
-    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-    if (sum > kMax || sum < kMin) eng::logWarning("coins {} out of range, kept at the limit", sum);
-    p.setInt(StaticVariables::sv_iprefMoneyEarned, static_cast<std::int32_t>(std::clamp(sum, kMin, kMax)));
+    SavedProgress::AddCoins(addCoins);
     if (CarSelectionUIHandler* cars = CarSelectionUIHandler::staticscript.get()) {
         eng::logInfo("in carselection");
         cars->UpdateMoneyText();
@@ -167,7 +174,7 @@ void MenuManager_New::AddCoins(int addCoins) {
 }
 
 void MenuManager_New::UpdateMoneyText() {
-    if (mtext_coins) mtext_coins->text = std::to_string(eng::prefs().getInt(StaticVariables::sv_iprefMoneyEarned));
+    if (mtext_coins) mtext_coins->text = std::to_string(SavedProgress::ReadCoins());
 }
 
 } // namespace game

@@ -31,6 +31,11 @@ public:
     eng::Ref<eng::GameObject> mg_aboutInfo; ///< the about panel; off while closed
     float mf_settingsTime = 0.35f;          ///< seconds of the panel's slide in or out
     eng::Ref<eng::Text> mtext_coins;        ///< the coin balance on the top bar
+    eng::Ref<eng::GameObject> mg_message;   ///< the notice box (scaled to 0 while hidden)
+    eng::Ref<eng::Text> mtext_message;      ///< the notice's text
+
+    /// What the notice says when the save cannot be read or written this run.
+    static constexpr const char* kUnsavedMessage = "Your saved game can't be read.\nThis session won't be saved.";
 
     eng::Sequence MenuIn(float _delay);
     void CallMenuUI();
@@ -56,6 +61,7 @@ public:
 
 private:
     void showSettings();
+    eng::Sequence TellUnsaved(float _delay);
     eng::Sequence SettingsGone(float _delay);
     float dimAlpha_ = 0.6f; ///< the dimmer's alpha as the scene sets it
 };

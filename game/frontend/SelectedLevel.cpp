@@ -89,8 +89,7 @@ void SelectedLevel::RefreshCollider() {
 }
 
 void SelectedLevel::ShowStars() {
-    int stars = SavedProgress::ReadStars(CurrentLevel);
-    if (stars < 0 || stars > 3) stars = 0;
+    const int stars = SavedProgress::ReadStars(CurrentLevel);
     for (std::size_t i = 0; i < mtext_stars.size(); ++i) {
         eng::TextMesh* star = mtext_stars[i].get();
         if (!star) continue;
@@ -122,7 +121,7 @@ void SelectedLevel::onTap() {
     isClicked = true;
     // A tile without a level number, or of a level no level start accepts, starts nothing.
     if (CurrentLevel < 1 || CurrentLevel > LevelSelectionManager::kLastLevel) return;
-    if (eng::prefs().getInt(StaticVariables::sv_iprefLevels) < CurrentLevel) {
+    if (SavedProgress::ReadProgress() < CurrentLevel) {
         eng::logInfo("level {} is locked", CurrentLevel);
         return;
     }

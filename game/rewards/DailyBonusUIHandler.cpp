@@ -102,11 +102,7 @@ void DailyBonusUIHandler::CheckDailyBonus() {
     const int day = p.getInt(DailyBonusScript::_dailyBonusDaysCount);
     // One payment per streak day, however often this runs.
     if (DailyBonusScript::isDailyBonusAvaliable && p.getInt(DailyBonusScript::_dailyBonusClaimed) != 1) {
-        if (p.getInt(StaticVariables::sv_iprefMoneyEarned) < 0) {
-            eng::logWarning("daily bonus: the coin total {} is below zero; counted from 0",
-                            p.getInt(StaticVariables::sv_iprefMoneyEarned));
-            p.setInt(StaticVariables::sv_iprefMoneyEarned, 0);
-        }
+        // A coin total below zero (a damaged save) counts from 0.
         const int coins = BonusForDay(day);
         MenuManager_New::AddCoins(coins);
         eng::logInfo("daily bonus: day {} paid {} coins", day, coins);

@@ -189,7 +189,7 @@ void WatchVideoLS::UnlockTile() {
     }
     // The tile lights up at once rather than on the carousel's next look at the progress.
     if (LevelCarousel* carousel = LevelCarousel::Instance.get())
-        carousel->DimLockedTiles(eng::prefs().getInt(SV::sv_iprefLevels));
+        carousel->DimLockedTiles(SavedProgress::ReadProgress());
     gameObject().setActive(false);
 }
 

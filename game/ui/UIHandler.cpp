@@ -6,6 +6,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/audio/SoundManager.hpp"
+#include "game/core/SavedProgress.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/LevelData.hpp"
@@ -70,8 +71,7 @@ void UIHandler::LevelCompleteUI(int _starValue) {
     else eng::logError("No win panel in this scene");
     if (_starValue >= 1 && _starValue <= 3) _cashValue = CoinAward(StaticVariables::sv_ilevelSelected, _starValue);
     // Paid at once, before any animation: leaving the scene early keeps the coins.
-    auto& prefs = eng::prefs();
-    prefs.setInt(StaticVariables::sv_iprefMoneyEarned, prefs.getInt(StaticVariables::sv_iprefMoneyEarned) + _cashValue);
+    SavedProgress::AddCoins(_cashValue);
     CashTextTween(_cashValue);
     startSequence(LevelWinDelay(_starValue, kResultShowDelay));
 }
@@ -92,8 +92,7 @@ void UIHandler::ShowCashText(int _value) {
 }
 
 void UIHandler::UpdateCashText() {
-    if (mtext_playerMoney)
-        mtext_playerMoney->text = std::to_string(eng::prefs().getInt(StaticVariables::sv_iprefMoneyEarned));
+    if (mtext_playerMoney) mtext_playerMoney->text = std::to_string(SavedProgress::ReadCoins());
 }
 
 // The play area goes too, so the driving controls do not stay bright behind the panel.

@@ -202,6 +202,106 @@ TEST(PreferenceModule, SavesPendingChangesWhenTheEngineShutsDown) {
     EXPECT_EQ(s.getInt("sessioncount"), 4);
 }
 
+namespace {
+
+// A win inside one frame, as the game plays it: progress, flag and stars set, the unlock's
+// explicit save, then the coin award. What the file holds at the explicit save is noted.
+struct WinInAFrame : eng::Module {
+    std::string path;
+    std::string fileAtSave;
+    bool armed = false;
+    explicit WinInAFrame(std::string p) : path(std::move(p)) {}
+    void update(float, float) override {
+        if (!armed) return;
+        armed = false;
+        auto& p = eng::prefs();
+        p.setInt("sv_iprefLevels", 2);
+        p.setString("LevelSelectionStringArray", "1100000000");
+        p.setInt("Game_LevelStars_1", 3);
+        EXPECT_TRUE(p.save());
+        fileAtSave = readFile(path);
+        p.setInt("sv_iprefMoneyEarned", 925);
+    }
+};
+
+} // namespace
+
+TEST(PreferenceModule, EverythingAFrameChangesLandsInOneWriteEvenWithAnExplicitSaveInside) {
+    TempDir dir;
+    const auto path = dir.file("prefs.dat");
+    eng::Engine e;
+    e.addModule<eng::PreferenceModule>(path);
+    auto& win = e.addModule<WinInAFrame>(path);
+    eng::prefs().setInt("sessioncount", 1);
+    e.frame(1.0 / 60);
+    const std::string before = readFile(path);
+    ASSERT_FALSE(before.empty());
+
+    win.armed = true;
+    e.frame(1.0 / 60);
+    EXPECT_EQ(win.fileAtSave, before);          // the explicit save waited for the frame's end
+    EXPECT_EQ(readFile(path + ".bak"), before); // one write: the backup is the file before the win
+    PreferenceStore after;
+    after.open(path);
+    EXPECT_EQ(after.getInt("sv_iprefLevels"), 2);
+    EXPECT_EQ(after.getString("LevelSelectionStringArray"), "1100000000");
+    EXPECT_EQ(after.getInt("Game_LevelStars_1"), 3);
+    EXPECT_EQ(after.getInt("sv_iprefMoneyEarned"), 925);
+
+    // The suspend and exit path writes at once.
+    eng::prefs().setInt("sessioncount", 2);
+    EXPECT_TRUE(eng::prefs().flushNow());
+    PreferenceStore now;
+    now.open(path);
+    EXPECT_EQ(now.getInt("sessioncount"), 2);
+}
+
+TEST(PreferenceStore, AValueReplacedByOneOfAnotherTypeKeepsTheSaveAsReadBeforeTheFirstWrite) {
+    TempDir dir;
+    const auto path = dir.file("prefs.dat");
+    PreferenceStore::Map m;
+    m["sv_iprefMoneyEarned"] = std::string("lots");
+    m["sv_iprefLevels"] = 3;
+    m["isshareFB"] = std::string("false");
+    const std::string original = PreferenceStore::serialize(m);
+    writeFile(path, original);
+    auto kept = [&] {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(dir.path))
+            if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(readFile(e.path()));
+        return out;
+    };
+
+    PreferenceStore s;
+    ASSERT_TRUE(s.open(path));
+    s.setInt("sv_iprefLevels", 4); // the same type: nothing dropped
+    ASSERT_TRUE(s.save());
+    EXPECT_TRUE(kept().empty());
+
+    const auto from = eng::Log::lineCount();
+    s.setInt("sv_iprefMoneyEarned", 625); // drops the string the file held
+    EXPECT_TRUE(eng::Log::contains("held a string and now holds an integer", from));
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(kept(), std::vector<std::string>{original});
+    s.setInt("isshareFB", 1); // a second drop: the copy holds it already
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(kept().size(), 1u);
+
+    PreferenceStore again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.getInt("sv_iprefMoneyEarned"), 625);
+    EXPECT_EQ(again.getInt("sv_iprefLevels"), 4);
+
+    // A store that read nothing has nothing to keep.
+    TempDir fresh;
+    PreferenceStore t;
+    t.open(fresh.file("prefs.dat"));
+    t.setString("k", "text");
+    t.setInt("k", 1);
+    ASSERT_TRUE(t.save());
+    EXPECT_EQ(countCorrupt(fresh.path), 0);
+}
+
 // ---- damaged files ---------------------------------------------------------------------
 
 namespace {
@@ -224,7 +324,7 @@ Fixture makeFixture() {
     return f;
 }
 
-enum class Expect { Main, Backup, Empty };
+enum class Expect { Main, Backup, Empty, Refused };
 
 // Checks which file the store took its values from.
 void expectLoaded(const PreferenceStore& s, Expect e) {
@@ -239,6 +339,10 @@ void expectLoaded(const PreferenceStore& s, Expect e) {
         EXPECT_EQ(s.getInt("neg"), -12345);
         break;
     case Expect::Empty: EXPECT_EQ(s.size(), 0u); break;
+    case Expect::Refused:
+        EXPECT_EQ(s.size(), 0u);
+        EXPECT_EQ(s.access(), PreferenceStore::Access::Refused);
+        break;
     }
 }
 
@@ -272,7 +376,10 @@ TEST(PreferenceStore, DamagedFilesFallBackToTheBackupOrStartEmptyWithoutLosingAF
         {"checksum wrong", badCrc, f.older, Expect::Backup, 1},
         {"no trailer", noTrailer, f.older, Expect::Backup, 1},
         {"missing main (cut between renames)", std::nullopt, f.older, Expect::Backup, 0},
-        {"bad main, no backup", garbage, std::nullopt, Expect::Empty, 1},
+        {"damaged main, no backup", digit, std::nullopt, Expect::Empty, 1},
+        {"cut short to a few bytes, no backup", f.newer.substr(0, 5), std::nullopt, Expect::Empty, 1},
+        // Somebody else's file is neither moved aside nor replaced.
+        {"not a save, no backup", garbage, std::nullopt, Expect::Refused, 0},
         {"bad main, bad backup too", digit, noTrailer, Expect::Empty, 2},
         {"nothing yet", std::nullopt, std::nullopt, Expect::Empty, 0},
     };
@@ -299,6 +406,12 @@ TEST(PreferenceStore, DamagedFilesFallBackToTheBackupOrStartEmptyWithoutLosingAF
         }
         if (c.expect == Expect::Empty && (c.main || c.backup)) {
             EXPECT_FALSE(clean);
+        }
+        if (c.expect == Expect::Refused) {
+            EXPECT_FALSE(clean);
+            s.setInt("v", 9);
+            EXPECT_FALSE(s.save());
+            EXPECT_EQ(readFile(path), *c.main);
         }
     }
 }

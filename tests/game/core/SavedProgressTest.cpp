@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -72,3 +74,83 @@ TEST_F(SavedProgressTest, FlagStringsGrowWithZerosAndReadZeroBeyondTheEnd) {
 }
 
 } // namespace
+
+namespace {
+
+std::size_t linesWith(std::string_view text, std::size_t from) {
+    std::size_t n = 0;
+    for (std::size_t at = from; eng::Log::contains(text, at, &at); ++at) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_F(SavedProgressTest, StoredNumbersOutOfRangeReadClampedAndAreLoggedOnce) {
+    auto& p = eng::prefs();
+    struct Case {
+        const char* what;
+        std::function<void()> store;
+        std::function<int()> read;
+        int readAs;
+        const char* logged; // nullptr: a value in range, nothing said
+    };
+    const std::string stars5 = SavedProgress::StarsKey(5);
+    const std::vector<Case> cases = {
+        {"coins in range", [&] { p.setInt(SV::sv_iprefMoneyEarned, INT_MAX); }, SavedProgress::ReadCoins, INT_MAX,
+         nullptr},
+        {"coins below zero", [&] { p.setInt(SV::sv_iprefMoneyEarned, -1); }, SavedProgress::ReadCoins, 0,
+         "coin total -1 read as 0"},
+        {"the lowest coins", [&] { p.setInt(SV::sv_iprefMoneyEarned, INT_MIN); }, SavedProgress::ReadCoins, 0,
+         "read as 0"},
+        {"coins of the wrong type", [&] { p.setString(SV::sv_iprefMoneyEarned, "lots"); }, SavedProgress::ReadCoins, 0,
+         nullptr},
+        {"stars in range", [&] { p.setInt(stars5, 3); }, [] { return SavedProgress::ReadStars(5); }, 3, nullptr},
+        {"stars above three", [&] { p.setInt(stars5, 4); }, [] { return SavedProgress::ReadStars(5); }, 0,
+         "level 5 has 4 stars stored; read as 0"},
+        {"stars below zero", [&] { p.setInt(stars5, -2); }, [] { return SavedProgress::ReadStars(5); }, 0,
+         "level 5 has -2 stars"},
+        {"progress in range", [&] { p.setInt(SV::sv_iprefLevels, 7); }, SavedProgress::ReadProgress, 7, nullptr},
+        {"progress zero", [&] { p.setInt(SV::sv_iprefLevels, 0); }, SavedProgress::ReadProgress, 1,
+         "level progress 0 is below the first level"},
+        // Reads as 0, which was said already.
+        {"progress of the wrong type", [&] { p.setString(SV::sv_iprefLevels, ""); }, SavedProgress::ReadProgress, 1,
+         nullptr},
+        {"the last level won", [&] { p.setInt(SV::sv_iprefLevels, 26); }, SavedProgress::ReadProgress, 25, nullptr},
+        {"progress far beyond", [&] { p.setInt(SV::sv_iprefLevels, 1000); }, SavedProgress::ReadProgress, 25,
+         "level progress 1000 is beyond the last level; read as 25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.store();
+        const std::string before = p.dump();
+        const std::size_t from = eng::Log::lineCount();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(c.read(), c.readAs);
+        if (c.logged) {
+            EXPECT_EQ(linesWith(c.logged, from), 1u);
+        } else {
+            EXPECT_EQ(eng::Log::lineCount(), from);
+        }
+        EXPECT_EQ(p.dump(), before) << "read, never rewritten";
+    }
+}
+
+TEST_F(SavedProgressTest, EveryCoinAdditionSaturatesAtTheLargestBalance) {
+    struct Case {
+        int stored, added, total;
+    } cases[] = {
+        {100, 625, 725},
+        {INT_MAX, 925, INT_MAX},
+        {INT_MAX - 10, 10, INT_MAX},
+        {INT_MAX - 10, 11, INT_MAX},
+        {INT_MAX, INT_MAX, INT_MAX},
+        {-250, 500, 500}, // a damaged total counts from 0
+        {INT_MIN, 1, 1},
+        {50, -80, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " + " + std::to_string(c.added));
+        eng::prefs().setInt(SV::sv_iprefMoneyEarned, c.stored);
+        EXPECT_EQ(SavedProgress::AddCoins(c.added), c.total);
+        EXPECT_EQ(eng::prefs().getInt(SV::sv_iprefMoneyEarned), c.total);
+    }
+}

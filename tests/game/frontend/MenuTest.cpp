@@ -55,12 +55,14 @@ const char* kMenu = R"({
       { "name": "SettingsUI", "active": false, "components": [ { "type": "RectTransform" } ], "children": [
         { "name": "Dim", "components": [ { "type": "RectTransform" }, { "type": "Image", "color": [0, 0, 0, 0.6] } ] },
         { "name": "Panel", "components": [ { "type": "RectTransform", "anchoredPosition": [0, -1400] }, { "type": "SlideUI" } ] },
-        { "name": "About", "active": false, "components": [ { "type": "RectTransform" } ] } ] } ] },
+        { "name": "About", "active": false, "components": [ { "type": "RectTransform" } ] } ] },
+      { "name": "Message", "components": [ { "type": "RectTransform" } ], "children": [
+        { "name": "Text", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] } ] },
     { "name": "Menu", "components": [
       { "type": "MenuManager_New", "MenuPage": "Canvas/Page", "mg_settingsUI": "Canvas/SettingsUI",
         "script_settingsPanel": "Canvas/SettingsUI/Panel", "mv_settingPanelSlide": [0, 20, 0],
         "mv_settingPanelOut": [0, -1400, 0], "mImg_alpha": "Canvas/SettingsUI/Dim", "mg_aboutInfo": "Canvas/SettingsUI/About",
-        "mtext_coins": "Canvas/Page/TopBar/Coins" },
+        "mtext_coins": "Canvas/Page/TopBar/Coins", "mg_message": "Canvas/Message", "mtext_message": "Canvas/Message/Text" },
       { "type": "MenuManager", "script_menuUI": "Canvas/Page/PopUp", "script_topBar": "Canvas/Page/TopBar",
         "script_btmBar": "Canvas/Page/BottomBar", "mv_topBarSlide": [0, 0, 0], "mv_btmBarSlide": [0, 0, 0] },
       { "type": "MenuButtonSlideHandler", "script_moreGames": "Canvas/Page/MoreGames", "script_settings": "Canvas/Page/Settings",
@@ -329,6 +331,24 @@ TEST_F(MenuTest, AddCoinsRefreshesOnlyTheFirstScreenPresent) {
     // A balance that would overflow stays at the largest one.
     MenuManager_New::AddCoins(std::numeric_limits<int>::max());
     EXPECT_EQ(eng::prefs().getInt(SV::sv_iprefMoneyEarned), std::numeric_limits<int>::max());
+}
+
+TEST_F(MenuTest, ASessionThatIsNotSavedIsToldOnTheMenuAndOnlyThen) {
+    for (bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "saving" : "not saving");
+        // A save the store may not touch (here a folder) leaves the session unsaved.
+        if (!saving) eng::prefs().open(dir.string());
+        ASSERT_EQ(eng::prefs().access() == eng::PreferenceStore::Access::Saving, saving);
+        const std::size_t from = eng::Log::lineCount();
+        loadMenu();
+        eng::GameObject& box = object("Canvas/Message");
+        EXPECT_EQ(box.transform().localScale().x, 0.0f);
+        run(1.5f); // told once the menu has come in
+        EXPECT_EQ(box.transform().localScale().x, saving ? 0.0f : 1.0f);
+        EXPECT_EQ(object("Canvas/Message/Text").getComponent<eng::Text>()->text,
+                  saving ? "" : MenuManager_New::kUnsavedMessage);
+        EXPECT_EQ(eng::Log::contains("told the player this session is not saved", from), !saving);
+    }
 }
 
 // The real scene file: everything the menu needs is wired, and every button animates.

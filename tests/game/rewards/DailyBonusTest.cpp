@@ -291,8 +291,8 @@ TEST_F(DailyBonusTest, SixDaysInARowPayTheRisingAmountsUpToTheCeiling) {
 
 TEST_F(DailyBonusTest, ADamagedCoinTotalIsPaidFromZero) {
     eng::prefs().setInt(SV::sv_iprefMoneyEarned, -250);
+    const std::size_t from = eng::Log::lineCount(); // said once, where the menu first reads it
     startOn("2024-03-10");
-    const std::size_t from = eng::Log::lineCount();
     claimToday();
     EXPECT_EQ(coins(), 500);
     EXPECT_TRUE(eng::Log::contains("below zero", from));

@@ -3,6 +3,8 @@
 #include "engine/ui/Text.hpp"
 #include "game/ui/UIHandler.hpp"
 
+#include <limits>
+
 namespace {
 
 using game::UIHandler;
@@ -87,6 +89,16 @@ TEST_F(UIHandlerTest, AStarValueOutsideOneToThreePaysNothingButShowsTheWinPanel)
     EXPECT_EQ(ui->mtext_cashEarned->text, "0");
     EXPECT_EQ(ui->mtext_playerMoney->text, "100");
     EXPECT_TRUE(eng::Log::contains("earning"));
+}
+
+TEST_F(UIHandlerTest, AWinWithTheLargestBalanceKeepsItInsteadOfOverflowing) {
+    SV::sv_ilevelSelected = 25;
+    eng::prefs().setInt(SV::sv_iprefMoneyEarned, std::numeric_limits<int>::max() - 100);
+    ui->LevelCompleteUI(3); // 25 x 425 + 500 coins
+    EXPECT_EQ(ui->cashValue(), 11125);
+    EXPECT_EQ(eng::prefs().getInt(SV::sv_iprefMoneyEarned), std::numeric_limits<int>::max());
+    run(3.6f);
+    EXPECT_EQ(ui->mtext_playerMoney->text, "2147483647");
 }
 
 } // namespace
