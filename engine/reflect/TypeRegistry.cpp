@@ -139,7 +139,10 @@ void readQuat(const Json& j, glm::quat& out, LoadContext& ctx) {
     } else {
         float q[4];
         readFloats<4>(j, q, ctx);
-        out = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
+        const glm::quat raw(q[3], q[0], q[1], q[2]);
+        // A quaternion of (near) zero length has no direction: normalising it gives NaN.
+        if (!(glm::dot(raw, raw) > 1e-12f)) ctx.fail("a rotation quaternion cannot be zero, found " + preview(j));
+        out = glm::normalize(raw);
     }
 }
 

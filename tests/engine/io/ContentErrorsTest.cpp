@@ -96,6 +96,8 @@ TEST_F(ContentErrors, EveryMalformedValueIsALoadErrorAtItsPlace) {
          "scenes/Bad.json: A: Holder.f: the number 1e+39 is out of range"},
         {"integer beyond int", withHolder(R"("i":4294967296)"), "A: Holder.i: the integer 4294967296 is out of range"},
         {"integer below int", withHolder(R"("i":-2147483649)"), "A: Holder.i: the integer -2147483649 is out of range"},
+        {"zero quaternion", scene(R"({"name":"A","rotation":[0,0,0,0]})"),
+         "A: a rotation quaternion cannot be zero, found [0,0,0,0]"},
         {"layer beyond int", scene(R"({"name":"A","layer":4294967296})"), "A: unknown layer 4294967296"},
         {"enum number below", withHolder(R"("kind":-1)"), "A: Holder.kind: no value -1 (known: A = 1, B = 2)"},
         {"enum number above", withHolder(R"("kind":99)"), "A: Holder.kind: no value 99"},
