@@ -6,7 +6,7 @@
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/io/Content.hpp"
-#include "engine/io/SceneBuilder.hpp"
+#include "engine/io/ContentChecker.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/AssetCache.hpp"
 #include "engine/render/Graphics.hpp"
@@ -677,38 +677,10 @@ std::string defaultContentDir() {
 }
 
 int checkContent(const std::string& dir) {
-    std::string err;
-    auto content = eng::Content::open(dir, &err);
-    if (!content) {
-        eng::logError("content error: {}", err);
-        return 1;
-    }
-    int errors = 0;
-    eng::Engine engine(content);
-    for (const std::string& name : content->buildScenes()) {
-        try {
-            const eng::Json& doc = content->sceneJson(name);
-            eng::Scene scene(engine, name, content->buildIndexOf(name));
-            eng::SceneBuilder b(engine, *content, content->sceneFile(name), doc, scene);
-            b.step(static_cast<std::size_t>(-1));
-            b.finish();
-        } catch (const eng::ContentError& e) {
-            eng::logError("content error: {}", e.what());
-            ++errors;
-        }
-    }
-    for (const std::string& prefab : content->prefabNames()) {
-        try {
-            eng::Scene scene(engine, "(prefab check)", -1);
-            eng::SceneBuilder::instantiate(engine, *content, prefab, scene, nullptr);
-        } catch (const eng::ContentError& e) {
-            eng::logError("content error: {}", e.what());
-            ++errors;
-        }
-    }
-    eng::logInfo("content check: {} scenes, {} prefabs, {} errors", content->buildScenes().size(),
-                 content->prefabNames().size(), errors);
-    return errors;
+    const eng::ContentChecker::Result r = eng::ContentChecker::checkFolder(dir);
+    for (const std::string& problem : r.problems) eng::logError("content error: {}", problem);
+    eng::logInfo("content check: {} scenes, {} prefabs, {} errors", r.scenes, r.prefabs, r.problems.size());
+    return static_cast<int>(r.problems.size());
 }
 
 int run(int argc, char** argv) {

@@ -6,7 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 fix=0
 [ "${1:-}" = "--fix" ] && fix=1
-mapfile -t files < <(find app bench engine game tests -name '*.cpp' -o -name '*.hpp' | sort)
+mapfile -t files < <(find app bench engine fuzz game tests -name '*.cpp' -o -name '*.hpp' | sort)
 if [ "$fix" -eq 1 ]; then
   clang-format -i "${files[@]}"
   exit 0

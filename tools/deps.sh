@@ -9,6 +9,7 @@ packages=(
   libbullet-dev nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core
   zlib1g-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev glslang-tools clang-format
+  clang libclang-rt-14-dev
   xvfb xauth
 )
 

@@ -108,7 +108,49 @@ void Content::setCollides(int a, int b, bool collide) {
     set(b, a);
 }
 
+nlohmann::json Content::parse(std::string_view text, const std::string& file) {
+    const std::string tooDeep = file + ": nests deeper than " + std::to_string(kMaxNesting) + " levels";
+    // The parser tells the depth of every array and object as it opens them: a file nested
+    // too deep is refused there, before any of it is built.
+    bool deep = false;
+    auto depthLimit = [&deep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if ((event == nlohmann::json::parse_event_t::object_start ||
+             event == nlohmann::json::parse_event_t::array_start) &&
+            depth >= kMaxNesting)
+            deep = true;
+        return !deep;
+    };
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text, depthLimit);
+    } catch (const nlohmann::json::exception& e) {
+        if (deep) throw ContentError(tooDeep);
+        throw ContentError(file + ": not valid JSON: " + e.what());
+    }
+    if (deep) throw ContentError(tooDeep);
+    return j;
+}
+
+void Content::checkNesting(const nlohmann::json& j, const std::string& file) {
+    std::vector<std::pair<const nlohmann::json*, int>> stack{{&j, 1}};
+    while (!stack.empty()) {
+        auto [v, depth] = stack.back();
+        stack.pop_back();
+        if (!v->is_structured()) continue;
+        if (depth > kMaxNesting)
+            throw ContentError(file + ": nests deeper than " + std::to_string(kMaxNesting) + " levels");
+        for (const auto& child : *v)
+            if (child.is_structured()) stack.emplace_back(&child, depth + 1);
+    }
+}
+
+void Content::addPrefab(std::string name, nlohmann::json j) {
+    checkNesting(j, "prefab \"" + name + "\"");
+    prefabs_[std::move(name)] = std::move(j);
+}
+
 void Content::addScene(std::string name, nlohmann::json j) {
+    checkNesting(j, "scene \"" + name + "\"");
     if (buildIndexOf(name) < 0) scenes_.push_back(name);
     sceneCache_[std::move(name)] = std::move(j);
 }
@@ -121,12 +163,7 @@ const nlohmann::json& Content::loadFile(const std::string& path,
     if (!in) throw ContentError(path + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(path + ": not valid JSON: " + e.what());
-    }
+    nlohmann::json j = parse(ss.str(), path);
     if (!j.is_object()) throw ContentError(path + ": the file must hold a JSON object");
     return cache.emplace(std::string(key), std::move(j)).first->second;
 }

@@ -36,11 +36,21 @@ public:
     std::uint32_t collisionMask(int layer) const { return matrix_[static_cast<std::size_t>(layer & 31)]; }
     void setCollides(int a, int b, bool collide);
 
+    /// The deepest nesting of arrays and objects a content file may have: far more than any
+    /// scene needs, and few enough that building and reporting stay within the stack.
+    static constexpr int kMaxNesting = 256;
+    /// Parses the text of a content file; a ContentError naming `file` when it is not valid
+    /// JSON (numbers out of range included) or nests deeper than kMaxNesting.
+    static nlohmann::json parse(std::string_view text, const std::string& file);
+    /// A ContentError naming `file` when `j` nests deeper than kMaxNesting (walked without
+    /// recursion).
+    static void checkNesting(const nlohmann::json& j, const std::string& file);
+
     /// Parsed JSON of a scene or prefab file (cached); throws ContentError on a bad file.
     const nlohmann::json& sceneJson(std::string_view scene);
     const nlohmann::json& prefabJson(std::string_view prefab);
     /// Prefabs registered from memory (tests) take precedence over files.
-    void addPrefab(std::string name, nlohmann::json j) { prefabs_[std::move(name)] = std::move(j); }
+    void addPrefab(std::string name, nlohmann::json j);
     void addScene(std::string name, nlohmann::json j);
     std::vector<std::string> prefabNames() const;
 

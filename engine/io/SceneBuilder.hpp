@@ -32,8 +32,15 @@ public:
     /// Builds up to `maxRoots` more root objects; true when every root is built.
     bool step(std::size_t maxRoots);
     float fraction() const;
-    /// Resolves the references of everything built.
+    /// Resolves the references of everything built, then refuses a required field left
+    /// unfilled.
     void finish();
+    /// After finish: runs the content check of every component built that has one (see
+    /// TypeBuilder::check) and returns each problem as "file: object: Component.field: message".
+    std::vector<std::string> check() const;
+
+    /// The deepest chain of objects (children, prefab instances inside prefabs) a load builds.
+    static constexpr int kMaxObjectDepth = 128;
 
     /// Builds one prefab instance under `parent` (or as a root) in a scene, references resolved.
     static GameObject& instantiate(Engine& engine, Content& content, std::string_view prefab, Scene& scene,
@@ -49,12 +56,21 @@ private:
         const Component* owner; // the component and field it writes into
         std::string field;
     };
+    struct Built {
+        Component* component;
+        std::string file; ///< the file that last wrote its fields
+    };
     GameObject& buildObject(const Json& j, Transform* parent, Transform* docBase, const std::string& file, int depth,
-                            bool isDocRoot);
+                            bool isDocRoot, const std::string* instanceName = nullptr);
     void applyKeys(GameObject& g, const Json& j, Transform* docBase, const std::string& file, bool isInstance,
                    int depth);
     void applyComponent(GameObject& g, const Json& c, Transform* docBase, const std::string& file, bool merge);
     GameObject* resolve(const DeferredRef& r) const;
+    void checkRequired();
+    /// Runs `fn`, turning any other failure (a JSON library error, say) into a ContentError
+    /// at the place being read.
+    template <class F> decltype(auto) guarded(F&& fn);
+    std::string where() const;
 
     Engine& engine_;
     Content& content_;
@@ -63,6 +79,9 @@ private:
     Scene& scene_;
     std::size_t next_ = 0;
     std::vector<DeferredRef> refs_;
+    std::vector<Built> built_;
+    int objectDepth_ = 0;
+    GameObject* firstBuilt_ = nullptr; ///< the first object made: the root of an instantiated prefab
     // Where we are, for messages.
     std::string curFile_, curObject_, curComponent_, curField_;
     const Component* curOwner_ = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/support/Log.hpp"
 
 #include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -47,15 +48,68 @@ bool callMethod(Component& c, std::string_view method, const Arg& arg) {
 
 namespace detail {
 
+namespace {
+constexpr std::size_t kPreviewChars = 60;
+
+// Writes at most `budget` characters of `j`, descending into arrays and objects without
+// recursion depth beyond what the budget allows: a value nested thousands deep costs a few
+// frames, not thousands.
+void previewInto(const Json& j, std::string& out, std::size_t budget) {
+    if (out.size() >= budget) return;
+    if (j.is_array() || j.is_object()) {
+        const bool array = j.is_array();
+        out += array ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() < budget; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (!array) out += Json(it.key()).dump() + ':';
+            previewInto(it.value(), out, budget);
+        }
+        if (out.size() < budget) out += array ? ']' : '}';
+        return;
+    }
+    out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+} // namespace
+
+std::string preview(const Json& j) {
+    std::string out;
+    previewInto(j, out, kPreviewChars);
+    if (out.size() >= kPreviewChars) {
+        out.resize(kPreviewChars);
+        out += "...";
+    }
+    return out;
+}
+
 void expectType(const Json& j, bool ok, const char* what, LoadContext& ctx) {
-    if (!ok) ctx.fail(std::string("expected ") + what + ", found " + j.dump());
+    if (!ok) ctx.fail(std::string("expected ") + what + ", found " + preview(j));
 }
 
 float readNumber(const Json& j, LoadContext& ctx) {
     expectType(j, j.is_number(), "a number", ctx);
-    double v = j.get<double>();
+    const double v = j.get<double>();
     if (!std::isfinite(v)) ctx.fail("expected a finite number");
+    if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+        ctx.fail("the number " + preview(j) + " is out of range");
     return static_cast<float>(v);
+}
+
+long long readInteger(const Json& j, long long lo, long long hi, LoadContext& ctx) {
+    expectType(j, j.is_number_integer(), "an integer", ctx);
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(hi))
+            ctx.fail("the integer " + preview(j) + " is out of range (" + std::to_string(lo) + " to " +
+                     std::to_string(hi) + ")");
+        return static_cast<long long>(u);
+    }
+    const auto v = j.get<long long>();
+    if (v < lo || v > hi)
+        ctx.fail("the integer " + preview(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) +
+                 ")");
+    return v;
 }
 
 void readColor(const Json& j, Color& out, LoadContext& ctx) {
@@ -86,7 +140,10 @@ void readQuat(const Json& j, glm::quat& out, LoadContext& ctx) {
     } else {
         float q[4];
         readFloats<4>(j, q, ctx);
-        out = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
+        const glm::quat raw(q[3], q[0], q[1], q[2]);
+        // A quaternion of (near) zero length has no direction: normalising it gives NaN.
+        if (!(glm::dot(raw, raw) > 1e-12f)) ctx.fail("a rotation quaternion cannot be zero, found " + preview(j));
+        out = glm::normalize(raw);
     }
 }
 
@@ -97,13 +154,23 @@ std::string refPath(const Json& j, LoadContext& ctx) {
 }
 
 int readEnum(const Json& j, const std::vector<std::pair<std::string, int>>& names, LoadContext& ctx) {
-    if (j.is_number_integer()) return j.get<int>();
+    std::string known, numbered;
+    for (auto& [n, v] : names) {
+        known += (known.empty() ? "" : ", ") + n;
+        numbered += (numbered.empty() ? "" : ", ") + n + " = " + std::to_string(v);
+    }
+    if (j.is_number_integer()) {
+        // A number must be one of the values the enumeration names (any int when it names none).
+        const long long n = readInteger(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), ctx);
+        if (names.empty()) return static_cast<int>(n);
+        for (auto& [name, v] : names)
+            if (v == n) return v;
+        ctx.fail("no value " + std::to_string(n) + " (known: " + numbered + ")");
+    }
     expectType(j, j.is_string(), "an enumeration name or number", ctx);
     std::string s = j.get<std::string>();
     for (auto& [n, v] : names)
         if (n == s) return v;
-    std::string known;
-    for (auto& [n, v] : names) known += (known.empty() ? "" : ", ") + n;
     ctx.fail("unknown value \"" + s + "\" (known: " + known + ")");
     return 0;
 }
@@ -135,8 +202,10 @@ void readEvent(const Json& j, Event& out, LoadContext& ctx) {
                 pc.method = v.get<std::string>();
             } else if (k == "arg") {
                 if (v.is_boolean()) pc.argument = v.get<bool>();
-                else if (v.is_number_integer()) pc.argument = v.get<int>();
-                else if (v.is_number()) pc.argument = static_cast<float>(v.get<double>());
+                else if (v.is_number_integer())
+                    pc.argument = static_cast<int>(
+                        readInteger(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), ctx));
+                else if (v.is_number()) pc.argument = readNumber(v, ctx);
                 else if (v.is_string()) pc.argument = v.get<std::string>();
                 else if (!v.is_null()) ctx.fail("a call's arg must be a bool, number, string or null");
             } else if (k == "dynamic") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/reflect/CheckReport.hpp"
 #include "engine/reflect/Event.hpp"
 #include "engine/reflect/Value.hpp"
 #include "engine/scene/Color.hpp"
@@ -15,6 +16,7 @@
 #include <glm/vec4.hpp>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -79,17 +81,51 @@ template <class T> void readValue(const Json& j, T& out, LoadContext& ctx);
 
 // ---- field lists (components and plain structs) -----------------------------------------
 
+/// Marks a field that a scene must fill: `t.field("mt_startPosition", &LevelData::mt_startPosition, eng::required)`.
+/// A required reference must name an object (null and "" do not); a required array must
+/// have at least one entry, and each of its references must name an object; a required
+/// string must not be empty. The loader refuses a file that leaves one unfilled.
+struct Required {};
+inline constexpr Required required{};
+
 template <class Owner> struct FieldEntry {
     std::string name;
     std::string typeName;
     std::type_index type = typeid(void);
     std::function<void(Owner&, const Json&, LoadContext&)> read;
     std::function<void*(Owner&)> address;
+    /// Set for a required field: "" when the value fills it, else what is missing.
+    std::function<std::string(Owner&)> missing;
 };
+
+/// The kinds of field that can be required.
+template <class M>
+inline constexpr bool CanBeRequired = IsRef<M>::value || IsVector<M>::value || std::is_same_v<M, std::string>;
+
+namespace detail {
+/// What a required value lacks, or "" when it is filled.
+template <class M> std::string missingOf(const M& v) {
+    if constexpr (IsRef<M>::value) {
+        return v ? "" : "is required: give the path of an object";
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        return v.empty() ? "is required: it cannot be empty" : "";
+    } else if constexpr (IsVector<M>::value) {
+        if (v.empty()) return "is required: list at least one entry";
+        if constexpr (IsRef<typename IsVector<M>::Elem>::value) {
+            for (std::size_t i = 0; i < v.size(); ++i)
+                if (!v[i]) return "entry " + std::to_string(i) + " is required: give the path of an object";
+        }
+        return "";
+    } else {
+        return "";
+    }
+}
+} // namespace detail
 
 /// A field entry of `Owner` for a member of `Actual` (Owner itself, or a component type
 /// stored as its Component base).
-template <class Owner, class Actual, class M, class C> FieldEntry<Owner> makeField(std::string name, M C::*member) {
+template <class Owner, class Actual, class M, class C>
+FieldEntry<Owner> makeField(std::string name, M C::*member, bool isRequired = false) {
     static_assert(std::is_base_of_v<C, Actual>);
     FieldEntry<Owner> e;
     e.name = std::move(name);
@@ -99,6 +135,9 @@ template <class Owner, class Actual, class M, class C> FieldEntry<Owner> makeFie
         readValue<M>(j, static_cast<Actual&>(o).*member, ctx);
     };
     e.address = [member](Owner& o) -> void* { return &(static_cast<Actual&>(o).*member); };
+    if constexpr (CanBeRequired<M>) {
+        if (isRequired) e.missing = [member](Owner& o) { return detail::missingOf(static_cast<Actual&>(o).*member); };
+    }
     return e;
 }
 
@@ -107,6 +146,11 @@ template <class Owner> struct FieldList {
 
     template <class M, class C> FieldList& field(std::string name, M C::*member) {
         fields.push_back(makeField<Owner, Owner>(std::move(name), member));
+        return *this;
+    }
+    template <class M, class C> FieldList& field(std::string name, M C::*member, Required) {
+        static_assert(CanBeRequired<M>, "only references, strings and arrays can be required");
+        fields.push_back(makeField<Owner, Owner>(std::move(name), member, true));
         return *this;
     }
     const FieldEntry<Owner>* find(std::string_view name) const {
@@ -195,6 +239,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     FieldList<Component> fields;
     std::vector<MethodInfo> methods;
+    /// The type's own content check (see TypeBuilder::check); empty when it has none.
+    std::function<void(const Component&, CheckReport&)> check;
 
     const MethodInfo* findMethod(std::string_view n) const {
         for (auto& m : methods)
@@ -210,6 +256,20 @@ public:
 
     template <class M, class C> TypeBuilder& field(std::string name, M C::*member) {
         replaceOrAdd(info_.fields.fields, makeField<Component, T>(std::move(name), member));
+        return *this;
+    }
+    /// A field the scene must fill (see Required).
+    template <class M, class C> TypeBuilder& field(std::string name, M C::*member, Required) {
+        static_assert(CanBeRequired<M>, "only references, strings and arrays can be required");
+        replaceOrAdd(info_.fields.fields, makeField<Component, T>(std::move(name), member, true));
+        return *this;
+    }
+
+    /// What content must hold beyond its fields' kinds (a level's spots and countdowns, say):
+    /// `--check-content` calls `fn` on every component of the type once a file is loaded, and
+    /// each problem it reports names the file, the object, the component and the field.
+    TypeBuilder& check(void (T::*fn)(CheckReport&) const) {
+        info_.check = [fn](const Component& c, CheckReport& r) { (static_cast<const T&>(c).*fn)(r); };
         return *this;
     }
 
@@ -228,6 +288,7 @@ public:
     TypeBuilder& inherit(const TypeInfo& base) {
         for (auto& f : base.fields.fields) replaceOrAdd(info_.fields.fields, f);
         for (auto& m : base.methods) replaceOrAdd(info_.methods, m);
+        if (base.check && !info_.check) info_.check = base.check;
         return *this;
     }
 
@@ -301,8 +362,12 @@ bool callMethod(Component& c, std::string_view method, const Arg& arg = {});
 // ---- value readers ----------------------------------------------------------------------
 
 namespace detail {
+/// A short text of a value for messages: at most a line, however large or deep the value.
+std::string preview(const Json& j);
 void expectType(const Json& j, bool ok, const char* what, LoadContext& ctx);
 float readNumber(const Json& j, LoadContext& ctx);
+/// An integer within [lo, hi]; a fraction or a number out of that range is a content error.
+long long readInteger(const Json& j, long long lo, long long hi, LoadContext& ctx);
 template <int N> void readFloats(const Json& j, float* out, LoadContext& ctx) {
     expectType(j, j.is_array() && j.size() == N,
                N == 2   ? "an array of 2 numbers"
@@ -344,8 +409,9 @@ template <class T> void readValue(const Json& j, T& out, LoadContext& ctx) {
     } else if constexpr (std::is_enum_v<T>) {
         out = static_cast<T>(detail::readEnum(j, EnumTable<T>::entries, ctx));
     } else if constexpr (std::is_integral_v<T>) {
-        expectType(j, j.is_number_integer() || j.is_number_unsigned(), "an integer", ctx);
-        out = j.get<T>();
+        static_assert(sizeof(T) <= sizeof(long long) && (std::is_signed_v<T> || sizeof(T) < sizeof(long long)),
+                      "this integer type cannot be read from a scene file");
+        out = static_cast<T>(detail::readInteger(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), ctx));
     } else if constexpr (std::is_floating_point_v<T>) {
         out = static_cast<T>(detail::readNumber(j, ctx));
     } else if constexpr (std::is_same_v<T, std::string>) {

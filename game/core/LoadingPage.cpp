@@ -10,7 +10,8 @@
 namespace game {
 
 void LoadingPage::reflect(eng::TypeBuilder<LoadingPage>& t) {
-    t.field("_progressBar", &LoadingPage::_progressBar).field("_LoadingText", &LoadingPage::_LoadingText);
+    t.field("_progressBar", &LoadingPage::_progressBar, eng::required)
+        .field("_LoadingText", &LoadingPage::_LoadingText);
 }
 
 void LoadingPage::start() {

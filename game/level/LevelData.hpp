@@ -18,6 +18,15 @@ public:
     std::int32_t mi_numberOfParkings = 0;
     std::vector<eng::Ref<eng::GameObject>> mg_parkingPathArray;
 
+    /// What a level needs to be played at all: a start point clear of walls, at least one
+    /// spot and no more asked for than listed, a countdown above zero for each spot of a
+    /// timed level, and in each spot its four markers on "ParkingZone" and its "ParkTrigger"
+    /// volume; the first spot starts active. The level manager refuses a level that fails it.
+    void CheckPlayable(eng::CheckReport& report) const;
+    /// Everything `--check-content` asks of a level: CheckPlayable, a mission type, a route
+    /// in every spot, and every spot after the first inactive until its turn.
+    void CheckLevel(eng::CheckReport& report) const;
+
     static void reflect(eng::TypeBuilder<LevelData>& t);
 };
 

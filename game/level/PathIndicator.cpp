@@ -9,7 +9,7 @@
 namespace game {
 
 void PathIndicator::reflect(eng::TypeBuilder<PathIndicator>& t) {
-    t.field("script_pathArray", &PathIndicator::script_pathArray)
+    t.field("script_pathArray", &PathIndicator::script_pathArray, eng::required)
         .field("_isPathComplete", &PathIndicator::_isPathComplete)
         .method<&PathIndicator::CheckIfAllPathSCrossed>("CheckIfAllPathSCrossed")
         .method<&PathIndicator::ActivateNextPath>("ActivateNextPath");

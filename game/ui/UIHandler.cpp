@@ -21,7 +21,7 @@
 namespace game {
 
 void UIHandler::reflect(eng::TypeBuilder<UIHandler>& t) {
-    t.field("mg_playArea", &UIHandler::mg_playArea)
+    t.field("mg_playArea", &UIHandler::mg_playArea, eng::required)
         .field("mg_levelFailUI", &UIHandler::mg_levelFailUI)
         .field("mg_levelCompleteUI", &UIHandler::mg_levelCompleteUI)
         .field("mg_pauseUI", &UIHandler::mg_pauseUI)

@@ -95,6 +95,7 @@ protected:
             for (int i = 0; i < s.spots; ++i) {
                 eng::GameObject& spot = e.scene().createObject("Spot" + std::to_string(i + 1), &lv.transform());
                 spot.setActive(i == 0);
+                addSpotParts(spot);
                 data.mg_parkingPathArray.push_back(&spot);
                 spotObjects.push_back(&spot);
             }

@@ -62,6 +62,25 @@ protected:
         return g;
     }
 
+    /// What a parking spot must hold to be played: its four markers on "ParkingZone" around
+    /// a 3 x 6 m bay and the "ParkTrigger" volume inside them.
+    void addSpotParts(eng::GameObject& spot) {
+        struct Part {
+            const char* tag;
+            glm::vec3 pos, size;
+        };
+        const Part parts[] = {{"FrontZone", {0, 0.5f, 3.2f}, {3, 1, 0.2f}},
+                              {"BackZone", {0, 0.5f, -3.2f}, {3, 1, 0.2f}},
+                              {"LeftZone", {-1.8f, 0.5f, 0}, {0.2f, 1, 6}},
+                              {"RightZone", {1.8f, 0.5f, 0}, {0.2f, 1, 6}},
+                              {"ParkTrigger", {0, 0.5f, 0}, {2.8f, 1, 5.6f}}};
+        for (const Part& p : parts) {
+            eng::GameObject& g = box(p.tag, spot.transform().position() + p.pos, p.size, true, &spot.transform());
+            g.setTag(p.tag);
+            if (std::string_view(p.tag) != "ParkTrigger") g.setLayer(kParkingZoneLayer);
+        }
+    }
+
     /// A kinematic body tagged "Player" that tests move by hand.
     eng::GameObject& playerBody(const std::string& name, glm::vec3 pos) {
         eng::GameObject& g = box(name, pos, {1.8f, 1.0f, 4.0f}, false);

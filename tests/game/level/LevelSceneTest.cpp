@@ -36,7 +36,8 @@ const char* kScene = R"({
             { "name": "Left", "position": [-1, 0.5, 0] }, { "name": "Right", "position": [1, 0.5, 0] } ] }
     ] },
     { "name": "Levels", "children": [
-        { "name": "Level1", "active": false, "components": [ { "type": "LevelData" } ] },
+        { "name": "Level1", "active": false, "components": [ { "type": "LevelData", "enum_missionType": "Crash",
+            "mt_startPosition": "Levels/Level2/Start", "mi_numberOfParkings": 1, "mg_parkingPathArray": ["Levels/Level2/Spot"] } ] },
         { "name": "Level2", "active": false, "components": [ { "type": "LevelData", "enum_missionType": "TimerBased",
             "mt_startPosition": "Levels/Level2/Start", "mf_timer": [90], "mi_numberOfParkings": 1,
             "mg_parkingPathArray": ["Levels/Level2/Spot"] } ],

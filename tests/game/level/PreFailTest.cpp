@@ -48,7 +48,17 @@ const char* kScene = R"({
             "mg_parkingPathArray": ["Levels/Level1/Spot"] } ],
           "children": [
             { "name": "Start", "position": [0, 0.2, -40] },
-            { "name": "Spot", "position": [0, 0, 60] },
+            { "name": "Spot", "position": [0, 0, 60], "children": [
+                { "name": "F", "tag": "FrontZone", "layer": "ParkingZone", "position": [0, 0.5, 3.2],
+                  "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [3, 1, 0.2] } ] },
+                { "name": "B", "tag": "BackZone", "layer": "ParkingZone", "position": [0, 0.5, -3.2],
+                  "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [3, 1, 0.2] } ] },
+                { "name": "L", "tag": "LeftZone", "layer": "ParkingZone", "position": [-1.8, 0.5, 0],
+                  "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [0.2, 1, 6] } ] },
+                { "name": "R", "tag": "RightZone", "layer": "ParkingZone", "position": [1.8, 0.5, 0],
+                  "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [0.2, 1, 6] } ] },
+                { "name": "Trigger", "tag": "ParkTrigger", "position": [0, 0.5, 0],
+                  "components": [ { "type": "BoxCollider", "isTrigger": true, "size": [2.8, 1, 5.6] } ] } ] },
             { "name": "SavePoint", "position": [0, 1, -20], "rotation": [0, 90, 0], "components": [
                 { "type": "BoxCollider", "isTrigger": true, "size": [8, 4, 1] }, { "type": "SavePoint_GTA" }, { "type": "SavePoint" } ] },
             { "name": "SavePoint1", "position": [0, 1, 0], "components": [

@@ -1,0 +1,65 @@
+// Builds each file into a scene of its own that is never activated: no hook runs, so a
+// check sees the content exactly as written, and a broken file cannot stop the others.
+#include "engine/io/ContentChecker.hpp"
+
+#include "engine/io/Content.hpp"
+#include "engine/io/SceneBuilder.hpp"
+#include "engine/runtime/Engine.hpp"
+#include "engine/scene/Scene.hpp"
+
+namespace eng {
+
+namespace {
+
+// One file: its load error, or else every problem its components' checks report.
+void checkOne(Engine& engine, Content& content, const std::string& file, const Json& doc, const std::string& name,
+              std::vector<std::string>& problems) {
+    try {
+        Scene scene(engine, name, content.buildIndexOf(name));
+        SceneBuilder b(engine, content, file, doc, scene);
+        b.step(static_cast<std::size_t>(-1));
+        b.finish();
+        for (std::string& p : b.check()) problems.push_back(std::move(p));
+    } catch (const ContentError& e) {
+        problems.emplace_back(e.what());
+    }
+}
+
+} // namespace
+
+ContentChecker::Result ContentChecker::check(const std::shared_ptr<Content>& content) {
+    Result r;
+    Engine engine(content);
+    for (const std::string& name : content->buildScenes()) {
+        ++r.scenes;
+        const std::string file = content->sceneFile(name);
+        const Json* doc = nullptr;
+        try {
+            doc = &content->sceneJson(name);
+        } catch (const ContentError& e) {
+            r.problems.emplace_back(e.what());
+            continue;
+        }
+        checkOne(engine, *content, file, *doc, name, r.problems);
+    }
+    for (const std::string& prefab : content->prefabNames()) {
+        ++r.prefabs;
+        // A prefab on its own is a scene of one instance of it.
+        const Json doc = {{"objects", Json::array({Json{{"name", prefab}, {"prefab", prefab}}})}};
+        checkOne(engine, *content, "(prefab " + prefab + ")", doc, "(prefab check)", r.problems);
+    }
+    return r;
+}
+
+ContentChecker::Result ContentChecker::checkFolder(const std::string& dir) {
+    std::string err;
+    auto content = Content::open(dir, &err);
+    if (!content) {
+        Result r;
+        r.problems.push_back(err);
+        return r;
+    }
+    return check(content);
+}
+
+} // namespace eng
