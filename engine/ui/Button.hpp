@@ -18,6 +18,7 @@ public:
 
     /// Raises onClick as a click would (nothing when not interactable).
     void press();
+    void activate() override { press(); }
 
     void onPointerClick(const PointerEvent& e) override;
 };

@@ -35,6 +35,16 @@ public:
     /// The tint the target graphic is heading for.
     Color targetTint() const;
 
+    // Keys and gamepad act on the focused widget through these two.
+    /// What a tap does (a button clicks, a toggle flips); nothing by default.
+    virtual void activate() {}
+    /// Moves the widget's value one step left (direction < 0) or right (> 0) and returns
+    /// true; false when it has no such value (then the focus may move on instead).
+    virtual bool nudge(int direction) {
+        (void)direction;
+        return false;
+    }
+
     void awake() override;
     void onEnable() override;
     void onDisable() override;
