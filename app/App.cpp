@@ -15,6 +15,7 @@
 #include "engine/support/Log.hpp"
 #include "game/Register.hpp"
 #include "game/audio/SoundManager.hpp"
+#include "game/core/Options.hpp"
 #include "game/core/StaticVariables.hpp"
 
 #include <CLI/CLI.hpp>
@@ -319,6 +320,9 @@ void startEngine(Session& s) {
     setup.headless = o.headless;
     engine.setHeadless(o.headless);
     eng::installStandardModules(engine, setup);
+    // The player's fullscreen setting holds from launch to launch (--fullscreen forces it).
+    if (s.graphics && !o.headless && !o.fullscreen && game::options::on(game::options::kFullscreen))
+        eng::setFullscreen(engine, true);
 
     if (o.level > 0) {
         game::StaticVariables::sv_ilevelSelected = o.level;

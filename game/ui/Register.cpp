@@ -1,6 +1,7 @@
 #include "game/Register.hpp"
 
 #include "game/ui/ButtonClickAnimation.hpp"
+#include "game/ui/ControlsLayout.hpp"
 #include "game/ui/LevelFailTween.hpp"
 #include "game/ui/LevelWinTween.hpp"
 #include "game/ui/ParkingAid.hpp"
@@ -30,6 +31,7 @@ void registerUi(eng::TypeRegistry& types) {
     types.add<ParkingLinesGlow>("ParkingLinesGlow");
     types.add<ParkingAidSwitch>("ParkingAidSwitch");
     types.add<PortraitFieldOfView>("PortraitFieldOfView");
+    types.add<ControlsLayout>("ControlsLayout");
 }
 
 } // namespace game

@@ -1,0 +1,134 @@
+#include "game/ui/ControlsLayout.hpp"
+
+#include "engine/runtime/Engine.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Transform.hpp"
+#include "engine/support/Log.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/DrivingControls.hpp"
+#include "engine/ui/HoldButton.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/SteeringWheel.hpp"
+#include "engine/ui/UiModule.hpp"
+#include "game/core/Options.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+void ControlsLayout::reflect(eng::TypeBuilder<ControlsLayout>& t) {
+    t.field("script_controls", &ControlsLayout::script_controls)
+        .field("mt_scaled", &ControlsLayout::mt_scaled)
+        .field("mt_mirrored", &ControlsLayout::mt_mirrored)
+        .field("mg_faded", &ControlsLayout::mg_faded)
+        .method<&ControlsLayout::Apply>("Apply");
+}
+
+ControlsLayout::Home* ControlsLayout::home(eng::RectTransform* r) {
+    for (Home& h : homes_)
+        if (h.rect.get() == r) return &h;
+    return nullptr;
+}
+
+// Before any control starts: where the scene put everything, and the steering the player
+// chose, so the driving controls begin in it.
+void ControlsLayout::awake() {
+    auto remember = [this](const eng::Ref<eng::RectTransform>& ref) {
+        eng::RectTransform* r = ref.get();
+        if (!r || home(r)) return;
+        homes_.push_back({ref, r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->transform().localScale()});
+    };
+    for (const auto& r : mt_scaled) remember(r);
+    for (const auto& r : mt_mirrored) remember(r);
+    if (eng::DrivingControls* c = script_controls.get()) {
+        if (eng::SteeringWheel* w = c->wheel.get()) wheelAngle_ = w->maxAngle;
+        if (eng::HoldButton* b = c->steerLeft.get()) buttonRamp_ = b->rampTime;
+    }
+    mode_ = options::read(options::kSteering);
+    if (auto* ui = engine().module<eng::UiModule>()) ui->chosenSteering = static_cast<eng::SteeringMode>(mode_);
+}
+
+void ControlsLayout::update() {
+    // The HUD's own steering switch is the player's choice too.
+    if (eng::DrivingControls* c = script_controls.get(); c && static_cast<int>(c->steeringMode) != mode_) {
+        mode_ = static_cast<int>(c->steeringMode);
+        options::write(options::kSteering, mode_);
+        eng::logInfo("steering: {}", mode_ == 0 ? "wheel" : "buttons");
+    }
+    const glm::vec2 screen = engine().input().screenSize();
+    if (applied_ != options::revision() || screen != screen_) Apply();
+}
+
+float ControlsLayout::fitScale(float wanted) const {
+    // The farthest each control reaches from its side of the screen, at size 1.
+    const eng::RectTransform* parent = nullptr;
+    float left = 0.0f, right = 0.0f, up = 0.0f;
+    for (const Home& h : homes_) {
+        const eng::RectTransform* r = h.rect.get();
+        if (!r || std::find(mt_scaled.begin(), mt_scaled.end(), h.rect) == mt_scaled.end()) continue;
+        if (!parent)
+            parent = r->transform().parent() ? r->transform().parent()->gameObject().getComponent<eng::RectTransform>()
+                                             : nullptr;
+        const glm::vec2 size = r->sizeDelta * glm::vec2(h.scale);
+        const float across = std::abs(h.position.x) + size.x;
+        (h.anchorMin.x < 0.5f ? left : right) = std::max(h.anchorMin.x < 0.5f ? left : right, across);
+        up = std::max(up, std::abs(h.position.y) + size.y);
+    }
+    if (!parent || !parent->laidOut()) return wanted;
+    const glm::vec2 room = parent->size();
+    float fit = wanted;
+    if (left + right > 0.0f) fit = std::min(fit, room.x / (left + right));
+    if (up > 0.0f) fit = std::min(fit, room.y / up);
+    return std::max(fit, 0.25f);
+}
+
+void ControlsLayout::Apply() {
+    applied_ = options::revision();
+    screen_ = engine().input().screenSize();
+    const bool leftHanded = options::on(options::kLeftHanded);
+    scale_ = fitScale(static_cast<float>(options::read(options::kControlSize)) / 100.0f);
+    for (const Home& h : homes_) {
+        eng::RectTransform* r = h.rect.get();
+        if (!r) continue;
+        const bool mirror =
+            leftHanded && std::find(mt_mirrored.begin(), mt_mirrored.end(), h.rect) != mt_mirrored.end();
+        const bool scaled = std::find(mt_scaled.begin(), mt_scaled.end(), h.rect) != mt_scaled.end();
+        r->anchorMin = h.anchorMin;
+        r->anchorMax = h.anchorMax;
+        r->pivot = h.pivot;
+        r->anchoredPosition = h.position;
+        if (mirror) {
+            r->anchorMin.x = 1.0f - h.anchorMax.x;
+            r->anchorMax.x = 1.0f - h.anchorMin.x;
+            r->pivot.x = 1.0f - h.pivot.x;
+            r->anchoredPosition.x = -h.position.x;
+        }
+        const float s = scaled ? scale_ : 1.0f;
+        r->anchoredPosition *= s;
+        r->transform().setLocalScale(h.scale * glm::vec3(s, s, 1.0f));
+    }
+    const float alpha = static_cast<float>(options::read(options::kControlOpacity)) / 100.0f;
+    for (const auto& g : mg_faded)
+        if (eng::CanvasGroup* group = g.get()) group->alpha = alpha;
+    applySteering();
+}
+
+void ControlsLayout::applySteering() {
+    eng::DrivingControls* c = script_controls.get();
+    if (!c) return;
+    const int mode = options::read(options::kSteering);
+    if (mode != mode_ || static_cast<int>(c->steeringMode) != mode) {
+        mode_ = mode;
+        if (auto* ui = engine().module<eng::UiModule>()) ui->chosenSteering = static_cast<eng::SteeringMode>(mode);
+        // Hidden controls (no car to drive) bring their mode back when they show.
+        if (c->shown()) c->setSteeringMode(static_cast<eng::SteeringMode>(mode));
+        else c->steeringMode = static_cast<eng::SteeringMode>(mode);
+    }
+    const float sensitivity = static_cast<float>(options::read(options::kSensitivity)) / 100.0f;
+    if (eng::SteeringWheel* w = c->wheel.get(); w && wheelAngle_ > 0.0f) w->maxAngle = wheelAngle_ / sensitivity;
+    for (eng::HoldButton* b : {c->steerLeft.get(), c->steerRight.get()})
+        if (b && buttonRamp_ > 0.0f) b->rampTime = buttonRamp_ / sensitivity;
+}
+
+} // namespace game
