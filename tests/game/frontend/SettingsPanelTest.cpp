@@ -42,7 +42,9 @@ protected:
         eng::registerEngineTypes(eng::TypeRegistry::global());
         game::registerAll(eng::TypeRegistry::global());
         SV::reset();
-        dir = std::filesystem::temp_directory_path() / "parkade-settings-panel";
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("parkade-settings-panel-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::string err;
         auto content = eng::Content::open(PARKADE_CONTENT_DIR, &err);
@@ -68,7 +70,8 @@ protected:
     void TearDown() override {
         e.reset();
         SV::reset();
-        std::filesystem::remove_all(dir);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
     void run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) e->frame(1.0 / 60.0);
