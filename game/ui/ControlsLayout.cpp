@@ -34,13 +34,17 @@ ControlsLayout::Home* ControlsLayout::home(eng::RectTransform* r) {
 // Before any control starts: where the scene put everything, and the steering the player
 // chose, so the driving controls begin in it.
 void ControlsLayout::awake() {
-    auto remember = [this](const eng::Ref<eng::RectTransform>& ref) {
+    auto remember = [this](const eng::Ref<eng::RectTransform>& ref) -> Home* {
         eng::RectTransform* r = ref.get();
-        if (!r || home(r)) return;
+        if (!r) return nullptr;
+        if (Home* h = home(r)) return h;
         homes_.push_back({ref, r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->transform().localScale()});
+        return &homes_.back();
     };
-    for (const auto& r : mt_scaled) remember(r);
-    for (const auto& r : mt_mirrored) remember(r);
+    for (const auto& r : mt_scaled)
+        if (Home* h = remember(r)) h->scaled = true;
+    for (const auto& r : mt_mirrored)
+        if (Home* h = remember(r)) h->mirrored = true;
     if (eng::DrivingControls* c = script_controls.get()) {
         if (eng::SteeringWheel* w = c->wheel.get()) wheelAngle_ = w->maxAngle;
         if (eng::HoldButton* b = c->steerLeft.get()) buttonRamp_ = b->rampTime;
@@ -60,26 +64,25 @@ void ControlsLayout::update() {
     if (applied_ != options::revision() || screen != screen_) Apply();
 }
 
+// The controls grow about their screen corners, so the screen must hold the farthest reach
+// of the left-hand ones plus that of the right-hand ones across, and the tallest one up.
 float ControlsLayout::fitScale(float wanted) const {
-    // The farthest each control reaches from its side of the screen, at size 1.
-    const eng::RectTransform* parent = nullptr;
+    const eng::RectTransform* room = nullptr;
     float left = 0.0f, right = 0.0f, up = 0.0f;
     for (const Home& h : homes_) {
         const eng::RectTransform* r = h.rect.get();
-        if (!r || std::find(mt_scaled.begin(), mt_scaled.end(), h.rect) == mt_scaled.end()) continue;
-        if (!parent)
-            parent = r->transform().parent() ? r->transform().parent()->gameObject().getComponent<eng::RectTransform>()
-                                             : nullptr;
+        if (!r || !h.scaled) continue;
+        if (const eng::Transform* p = r->transform().parent(); !room && p)
+            room = p->gameObject().getComponent<eng::RectTransform>();
         const glm::vec2 size = r->sizeDelta * glm::vec2(h.scale);
-        const float across = std::abs(h.position.x) + size.x;
-        (h.anchorMin.x < 0.5f ? left : right) = std::max(h.anchorMin.x < 0.5f ? left : right, across);
+        float& side = h.anchorMin.x < 0.5f ? left : right;
+        side = std::max(side, std::abs(h.position.x) + size.x);
         up = std::max(up, std::abs(h.position.y) + size.y);
     }
-    if (!parent || !parent->laidOut()) return wanted;
-    const glm::vec2 room = parent->size();
+    if (!room || !room->laidOut()) return wanted;
     float fit = wanted;
-    if (left + right > 0.0f) fit = std::min(fit, room.x / (left + right));
-    if (up > 0.0f) fit = std::min(fit, room.y / up);
+    if (left + right > 0.0f) fit = std::min(fit, room->size().x / (left + right));
+    if (up > 0.0f) fit = std::min(fit, room->size().y / up);
     return std::max(fit, 0.25f);
 }
 
@@ -91,9 +94,7 @@ void ControlsLayout::Apply() {
     for (const Home& h : homes_) {
         eng::RectTransform* r = h.rect.get();
         if (!r) continue;
-        const bool mirror =
-            leftHanded && std::find(mt_mirrored.begin(), mt_mirrored.end(), h.rect) != mt_mirrored.end();
-        const bool scaled = std::find(mt_scaled.begin(), mt_scaled.end(), h.rect) != mt_scaled.end();
+        const bool mirror = leftHanded && h.mirrored;
         r->anchorMin = h.anchorMin;
         r->anchorMax = h.anchorMax;
         r->pivot = h.pivot;
@@ -104,7 +105,7 @@ void ControlsLayout::Apply() {
             r->pivot.x = 1.0f - h.pivot.x;
             r->anchoredPosition.x = -h.position.x;
         }
-        const float s = scaled ? scale_ : 1.0f;
+        const float s = h.scaled ? scale_ : 1.0f;
         r->anchoredPosition *= s;
         r->transform().setLocalScale(h.scale * glm::vec3(s, s, 1.0f));
     }

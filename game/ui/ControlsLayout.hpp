@@ -48,6 +48,8 @@ private:
         eng::Ref<eng::RectTransform> rect;
         glm::vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, position{0.0f};
         glm::vec3 scale{1.0f};
+        bool scaled = false;
+        bool mirrored = false;
     };
     Home* home(eng::RectTransform* r);
     float fitScale(float wanted) const;
