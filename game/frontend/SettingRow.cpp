@@ -77,6 +77,11 @@ void SettingRow::onEnable() {
     showPending_ = true;
 }
 
+// A panel closed under a dragging finger keeps the value it was dragged to.
+void SettingRow::onDisable() {
+    if (previewing_) changed(previewValue_, true);
+}
+
 // A drag ends when its finger lifts: the value it ended on is stored then.
 void SettingRow::update() {
     if (showPending_) {

@@ -40,6 +40,7 @@ public:
 
     void awake() override;
     void onEnable() override;
+    void onDisable() override;
     void update() override;
 
     static void reflect(eng::TypeBuilder<SettingRow>& t);

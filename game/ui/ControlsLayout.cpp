@@ -64,25 +64,37 @@ void ControlsLayout::update() {
     if (applied_ != options::revision() || screen != screen_) Apply();
 }
 
-// The controls grow about their screen corners, so the screen must hold the farthest reach
-// of the left-hand ones plus that of the right-hand ones across, and the tallest one up.
+// The controls grow about their screen corners. They stop growing where the screen would
+// not hold the farthest reach of the left-hand ones plus that of the right-hand ones across
+// (or the tallest one up), or where one would reach into the middle of the view, where the
+// car and the bay are (the middle third across, from a fifth to two thirds of the height).
 float ControlsLayout::fitScale(float wanted) const {
     const eng::RectTransform* room = nullptr;
     float left = 0.0f, right = 0.0f, up = 0.0f;
+    for (const Home& h : homes_)
+        if (const eng::RectTransform* r = h.rect.get(); r && h.scaled) {
+            if (const eng::Transform* p = r->transform().parent(); !room && p)
+                room = p->gameObject().getComponent<eng::RectTransform>();
+        }
+    if (!room || !room->laidOut()) return wanted;
+    const glm::vec2 screen = room->size();
+    float middle = wanted;
     for (const Home& h : homes_) {
         const eng::RectTransform* r = h.rect.get();
         if (!r || !h.scaled) continue;
-        if (const eng::Transform* p = r->transform().parent(); !room && p)
-            room = p->gameObject().getComponent<eng::RectTransform>();
-        const glm::vec2 size = r->sizeDelta * glm::vec2(h.scale);
+        const glm::vec2 reach = glm::abs(h.position) + r->sizeDelta * glm::vec2(h.scale);
         float& side = h.anchorMin.x < 0.5f ? left : right;
-        side = std::max(side, std::abs(h.position.x) + size.x);
-        up = std::max(up, std::abs(h.position.y) + size.y);
+        side = std::max(side, reach.x);
+        up = std::max(up, reach.y);
+        if (reach.x > 0.0f && reach.y > 0.0f) {
+            // The first edge to cross into the middle; a control laid out there may stay.
+            const float clear = std::max(screen.x / 3.0f / reach.x, screen.y * 0.2f / reach.y);
+            middle = std::min(middle, std::max(clear, 1.0f));
+        }
     }
-    if (!room || !room->laidOut()) return wanted;
-    float fit = wanted;
-    if (left + right > 0.0f) fit = std::min(fit, room->size().x / (left + right));
-    if (up > 0.0f) fit = std::min(fit, room->size().y / up);
+    float fit = std::min(wanted, middle);
+    if (left + right > 0.0f) fit = std::min(fit, screen.x / (left + right));
+    if (up > 0.0f) fit = std::min(fit, screen.y / up);
     return std::max(fit, 0.25f);
 }
 

@@ -116,10 +116,10 @@ TEST_F(SettingsPanelTest, EachRowIsStoredAndAppliedAtOnce) {
              EXPECT_FLOAT_EQ(controls()->wheel->maxAngle, laidWheel / 2.0f);
              EXPECT_FLOAT_EQ(controls()->steerRight->rampTime, laidRamp / 2.0f);
          }},
-        {"SizeRow/Slider", 120, options::kControlSize, 120,
+        {"SizeRow/Slider", 110, options::kControlSize, 110,
          [&] {
-             EXPECT_FLOAT_EQ(find("HUD/PlayArea/Controls/Gas")->transform().localScale().x, 1.2f);
-             EXPECT_FLOAT_EQ(get<eng::RectTransform>("HUD/PlayArea/Controls/Gas")->anchoredPosition.x, -36.0f);
+             EXPECT_FLOAT_EQ(find("HUD/PlayArea/Controls/Gas")->transform().localScale().x, 1.1f);
+             EXPECT_FLOAT_EQ(get<eng::RectTransform>("HUD/PlayArea/Controls/Gas")->anchoredPosition.x, -33.0f);
          }},
         {"OpacityRow/Slider", 40, options::kControlOpacity, 40,
          [&] {
@@ -173,7 +173,7 @@ TEST_F(SettingsPanelTest, EachRowIsStoredAndAppliedAtOnce) {
     EXPECT_FLOAT_EQ(get<eng::RectTransform>("HUD/PlayArea/Controls/Gas")->anchorMin.x, 1.0f);
 }
 
-TEST_F(SettingsPanelTest, TheHudsOwnSteeringSwitchIsKeptAndTheControlsNeverGrowOffTheScreen) {
+TEST_F(SettingsPanelTest, TheHudsOwnSteeringSwitchIsKeptAndTheControlsNeverGrowOffTheScreenOrOverTheCar) {
     const auto before = controls()->steeringMode;
     controls()->switchSteering();
     e->frame(1.0 / 60.0);
@@ -188,9 +188,8 @@ TEST_F(SettingsPanelTest, TheHudsOwnSteeringSwitchIsKeptAndTheControlsNeverGrowO
     e->input().setScreenSize({1280, 720});
     run(0.1f);
     EXPECT_EQ(panel->Columns(), 2);
-    const float s = find("HUD/PlayArea/Gears")->transform().localScale().x;
-    EXPECT_GT(s, 1.2f);
-    EXPECT_LE(s, 720.0f / 542.0f + 1e-4f); // the gear column's top stays on screen
+    // The steer buttons (360 wide) stop at the middle third of the screen's width.
+    EXPECT_NEAR(find("HUD/PlayArea/Gears")->transform().localScale().x, 1280.0f / 3.0f / 360.0f, 1e-4f);
 
     panel->Close();
     run(0.5f);
