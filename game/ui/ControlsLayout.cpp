@@ -22,6 +22,7 @@ void ControlsLayout::reflect(eng::TypeBuilder<ControlsLayout>& t) {
         .field("mt_scaled", &ControlsLayout::mt_scaled)
         .field("mt_mirrored", &ControlsLayout::mt_mirrored)
         .field("mg_faded", &ControlsLayout::mg_faded)
+        .field("mf_topReserve", &ControlsLayout::mf_topReserve)
         .method<&ControlsLayout::Apply>("Apply");
 }
 
@@ -66,7 +67,7 @@ void ControlsLayout::update() {
 
 // The controls grow about their screen corners. They stop growing where the screen would
 // not hold the farthest reach of the left-hand ones plus that of the right-hand ones across
-// (or the tallest one up), or where one would reach into the middle of the view, where the
+// (or the tallest one up, below the HUD's top buttons), or where one would reach into the middle of the view, where the
 // car and the bay are (the middle third across, from a fifth to two thirds of the height).
 float ControlsLayout::fitScale(float wanted) const {
     const eng::RectTransform* room = nullptr;
@@ -94,7 +95,7 @@ float ControlsLayout::fitScale(float wanted) const {
     }
     float fit = std::min(wanted, middle);
     if (left + right > 0.0f) fit = std::min(fit, screen.x / (left + right));
-    if (up > 0.0f) fit = std::min(fit, screen.y / up);
+    if (up > 0.0f) fit = std::min(fit, std::max(screen.y - mf_topReserve, 0.0f) / up);
     return std::max(fit, 0.25f);
 }
 

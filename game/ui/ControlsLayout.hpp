@@ -33,6 +33,7 @@ public:
     std::vector<eng::Ref<eng::RectTransform>> mt_scaled;   ///< sized by the control-size setting
     std::vector<eng::Ref<eng::RectTransform>> mt_mirrored; ///< swap sides in the left-handed layout
     std::vector<eng::Ref<eng::CanvasGroup>> mg_faded;      ///< faded by the opacity setting
+    float mf_topReserve = 130.0f; ///< canvas units at the top kept for the HUD's buttons (pause, view)
 
     void Apply();
     /// The size the controls get: the setting, held back where the screen has no room.

@@ -116,10 +116,10 @@ TEST_F(SettingsPanelTest, EachRowIsStoredAndAppliedAtOnce) {
              EXPECT_FLOAT_EQ(controls()->wheel->maxAngle, laidWheel / 2.0f);
              EXPECT_FLOAT_EQ(controls()->steerRight->rampTime, laidRamp / 2.0f);
          }},
-        {"SizeRow/Slider", 110, options::kControlSize, 110,
+        {"SizeRow/Slider", 80, options::kControlSize, 80,
          [&] {
-             EXPECT_FLOAT_EQ(find("HUD/PlayArea/Controls/Gas")->transform().localScale().x, 1.1f);
-             EXPECT_FLOAT_EQ(get<eng::RectTransform>("HUD/PlayArea/Controls/Gas")->anchoredPosition.x, -33.0f);
+             EXPECT_FLOAT_EQ(find("HUD/PlayArea/Controls/Gas")->transform().localScale().x, 0.8f);
+             EXPECT_FLOAT_EQ(get<eng::RectTransform>("HUD/PlayArea/Controls/Gas")->anchoredPosition.x, -24.0f);
          }},
         {"OpacityRow/Slider", 40, options::kControlOpacity, 40,
          [&] {
@@ -188,8 +188,8 @@ TEST_F(SettingsPanelTest, TheHudsOwnSteeringSwitchIsKeptAndTheControlsNeverGrowO
     e->input().setScreenSize({1280, 720});
     run(0.1f);
     EXPECT_EQ(panel->Columns(), 2);
-    // The steer buttons (360 wide) stop at the middle third of the screen's width.
-    EXPECT_NEAR(find("HUD/PlayArea/Gears")->transform().localScale().x, 1280.0f / 3.0f / 360.0f, 1e-4f);
+    // The gear column (542 up) stops below the pause and view buttons at the top.
+    EXPECT_NEAR(find("HUD/PlayArea/Gears")->transform().localScale().x, (720.0f - 130.0f) / 542.0f, 1e-4f);
 
     panel->Close();
     run(0.5f);
