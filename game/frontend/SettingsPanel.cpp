@@ -3,12 +3,15 @@
 #include "engine/render/Graphics.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/scene/Scene.hpp"
 #include "engine/scene/Transform.hpp"
 #include "engine/support/Log.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/audio/AudioManager.hpp"
 #include "game/audio/SoundManager.hpp"
 #include "game/core/Options.hpp"
+#include "game/ui/ParkingAidSwitch.hpp"
 #include "game/ui/SlideUI.hpp"
 
 #include <algorithm>
@@ -62,6 +65,12 @@ void SettingsPanel::Close() {
     open_ = false;
     if (SlideUI* slide = script_slide.get()) slide->SetSlideValue(mf_slideTime, 0.0f, {mv_out.x, mv_out.y, 0.0f});
     eng::logInfo("settings closed");
+    // The pause panel under the settings has its own sound and parking-aid buttons.
+    for (eng::GameObject* g : engine().scene().allObjects()) {
+        if (!g->activeInHierarchy()) continue;
+        if (auto* sound = g->getComponent<AudioManager>()) sound->checkButtonshow();
+        if (auto* aid = g->getComponent<ParkingAidSwitch>()) aid->ShowState();
+    }
     startSequence(hideAfter(mf_slideTime));
 }
 
