@@ -1,6 +1,7 @@
 #include "game/ui/ParkingAid.hpp"
 
 #include "engine/scene/GameObject.hpp"
+#include "engine/scene/Transform.hpp"
 #include "engine/services/PreferenceModule.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/core/Options.hpp"
@@ -58,6 +59,8 @@ void ParkingAid::update() {
     for (int i = 0; i < 4; ++i) {
         auto [light, seen] = lights[i];
         if (!light) continue;
+        // A tick or a cross reads only a little larger than a plain light.
+        light->transform().setLocalScale(glm::vec3(safe ? 1.5f : 1.0f));
         if (safe) {
             light->color = seen ? p.go : p.notYet;
             light->sprite = seen ? "check" : "close";

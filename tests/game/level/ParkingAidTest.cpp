@@ -191,7 +191,8 @@ TEST_F(ParkingAidTest, TheColourBlindSafePaletteShowsTicksAndCrossesAndTakesEffe
     EXPECT_EQ(lamps[0]->sprite, "check");
     EXPECT_EQ(lamps[3]->color, safe.notYet);
     EXPECT_EQ(lamps[3]->sprite, "close");
-    EXPECT_FLOAT_EQ(line->material.color.b, safe.go.b); // the glow follows at once
+    EXPECT_FLOAT_EQ(lamps[3]->transform().localScale().x, 1.5f); // the shapes read a little larger
+    EXPECT_FLOAT_EQ(line->material.color.b, safe.go.b);          // the glow follows at once
     EXPECT_FLOAT_EQ(fill->material.color.a, 0.28f);
 
     game::options::write(game::options::kColourBlind, 0);
@@ -199,6 +200,7 @@ TEST_F(ParkingAidTest, TheColourBlindSafePaletteShowsTicksAndCrossesAndTakesEffe
     EXPECT_FALSE(seen(3));
     EXPECT_TRUE(seen(0));
     EXPECT_EQ(lamps[3]->sprite, ownSprite);
+    EXPECT_FLOAT_EQ(lamps[3]->transform().localScale().x, 1.0f);
     EXPECT_EQ(line->material.color, (eng::Color{glow->mc_glow.r, glow->mc_glow.g, glow->mc_glow.b, 1.0f}));
 }
 
