@@ -1,8 +1,8 @@
 #include "app/App.hpp"
 
 #include "app/Autopilot.hpp"
-#include "app/Monkey.hpp"
 #include "app/FramePacing.hpp"
+#include "app/Monkey.hpp"
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/io/Content.hpp"
@@ -18,6 +18,7 @@
 #include "engine/support/Log.hpp"
 #include "game/Register.hpp"
 #include "game/audio/SoundManager.hpp"
+#include "game/core/Options.hpp"
 #include "game/core/SavedProgress.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
@@ -466,6 +467,9 @@ void startEngine(Session& s) {
     setup.headless = o.headless;
     engine.setHeadless(o.headless);
     eng::installStandardModules(engine, setup);
+    // The player's fullscreen setting holds from launch to launch (--fullscreen forces it).
+    if (s.graphics && !o.headless && !o.fullscreen && game::options::on(game::options::kFullscreen))
+        eng::setFullscreen(engine, true);
 
     if (o.level > 0) {
         game::StaticVariables::sv_ilevelSelected = o.level;

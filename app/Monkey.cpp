@@ -200,7 +200,7 @@ bool Monkey::watch(eng::Engine& e) {
     const std::string menu = hooks_.menuState ? hooks_.menuState() : std::string();
     menuStateSeconds_[menu] += dt;
 
-    const eng::Tweens* tweens = eng::Tweens::of(e);
+    const eng::TweenModule* tweens = eng::TweenModule::of(e);
     const bool moving = tweens && tweens->endingCount() > 0;
     if (--untilCount_ <= 0) {
         buttonsSeen_ = static_cast<int>(reachableButtons(e).size());

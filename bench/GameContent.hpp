@@ -5,7 +5,7 @@
 
 #include "engine/io/Content.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/support/Log.hpp"
 #include "game/Register.hpp"
 

@@ -8,7 +8,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/support/DurableFile.hpp"
 #include "game/Register.hpp"
 #include "game/core/StaticVariables.hpp"

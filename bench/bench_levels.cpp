@@ -10,8 +10,8 @@
 #include "engine/render/Graphics.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
 #include "engine/services/PreferenceModule.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/support/Log.hpp"
 #include "game/core/StaticVariables.hpp"
 

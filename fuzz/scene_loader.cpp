@@ -5,8 +5,8 @@
 #include "engine/io/Content.hpp"
 #include "engine/io/SceneBuilder.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "game/Register.hpp"
 
 #include <cstdint>

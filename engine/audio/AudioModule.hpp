@@ -41,6 +41,15 @@ public:
     /// Lock before touching the mixer.
     [[nodiscard]] Lock lock() { return Lock(device_.get()); }
     Mixer& mixer() { return mixer_; }
+    /// The bus's share of every volume on it (0..1), locked; it holds across scenes.
+    void setBusVolume(AudioBus bus, float volume) {
+        auto l = lock();
+        mixer_.setBusVolume(bus, volume);
+    }
+    float busVolume(AudioBus bus) {
+        auto l = lock();
+        return mixer_.busVolume(bus);
+    }
     bool hasDevice() const { return device_ != nullptr; }
     std::string driverName() const { return device_ ? device_->driverName() : std::string(); }
 

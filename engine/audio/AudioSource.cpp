@@ -41,6 +41,7 @@ bool AudioSource::sync(Mixer& mixer) {
     if (!sent_.valid || sent_.pitch != pitch) mixer.setPitch(voice_, sent_.pitch = pitch);
     if (!sent_.valid || sent_.loop != loop) mixer.setLoop(voice_, sent_.loop = loop);
     if (!sent_.valid || sent_.mute != mute) mixer.setMute(voice_, sent_.mute = mute);
+    if (!sent_.valid || sent_.bus != bus) mixer.setBus(voice_, sent_.bus = bus);
     sent_.valid = true;
     return sent_.clipFound;
 }
@@ -104,7 +105,7 @@ void AudioSource::onEnable() {
 
 void AudioSource::pushChanges(Mixer& mixer) {
     if (sent_.valid && sent_.clip == clip && sent_.volume == volume && sent_.pitch == pitch && sent_.loop == loop &&
-        sent_.mute == mute)
+        sent_.mute == mute && sent_.bus == bus)
         return;
     sync(mixer);
 }

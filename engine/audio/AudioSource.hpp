@@ -21,7 +21,8 @@ public:
     float pitch = 1.0f;  ///< playback speed, 0..4
     bool loop = false;
     bool playOnAwake = false;
-    bool mute = false; ///< silent, but playback goes on
+    bool mute = false;                ///< silent, but playback goes on
+    AudioBus bus = AudioBus::Effects; ///< music plays on its own bus, so the two are set apart
 
     static void reflect(TypeBuilder<AudioSource>& t) {
         t.field("clip", &AudioSource::clip)
@@ -30,6 +31,7 @@ public:
             .field("loop", &AudioSource::loop)
             .field("playOnAwake", &AudioSource::playOnAwake)
             .field("mute", &AudioSource::mute)
+            .field("bus", &AudioSource::bus)
             .method<&AudioSource::play>("play")
             .method<&AudioSource::stop>("stop");
     }
@@ -73,6 +75,7 @@ private:
         float pitch = -1.0f;
         bool loop = false;
         bool mute = false;
+        AudioBus bus = AudioBus::Effects;
         bool valid = false;
     } sent_;
     std::string warnedClip_;

@@ -73,7 +73,24 @@ void Mixer::setMute(VoiceId id, bool mute) {
     if (Voice* v = voice(id)) v->mute = mute;
 }
 
-float Mixer::targetGain(const Voice& v) const { return v.mute ? 0.0f : v.volume * master_; }
+void Mixer::setBus(VoiceId id, AudioBus bus) {
+    const int b = static_cast<int>(bus);
+    if (Voice* v = voice(id); v && b >= 0 && b < kBusCount) v->bus = bus;
+}
+
+void Mixer::setBusVolume(AudioBus bus, float volume) {
+    const int b = static_cast<int>(bus);
+    if (b >= 0 && b < kBusCount) bus_[b] = clampFinite(volume, 0.0f, 1.0f, 0.0f);
+}
+
+float Mixer::busVolume(AudioBus bus) const {
+    const int b = static_cast<int>(bus);
+    return b >= 0 && b < kBusCount ? bus_[b] : 0.0f;
+}
+
+float Mixer::targetGain(const Voice& v) const {
+    return v.mute ? 0.0f : v.volume * bus_[static_cast<int>(v.bus)] * master_;
+}
 
 void Mixer::play(VoiceId id) {
     Voice* v = voice(id);

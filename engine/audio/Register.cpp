@@ -7,6 +7,7 @@
 namespace eng {
 
 void registerAudioTypes(TypeRegistry& types) {
+    EnumTable<AudioBus>::set({{"Effects", 0}, {"Music", 1}});
     // Idempotent: live components point at their type's entry.
     if (!types.find<AudioSource>()) types.add<AudioSource>("AudioSource");
     if (!types.find<AudioListener>()) types.add<AudioListener>("AudioListener");

@@ -292,6 +292,18 @@ private:
         updateMapping();
     }
 
+public:
+    bool setFullscreen(bool on) {
+        if (!options_.window || !window_) return false;
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            logWarning("graphics: cannot {} fullscreen: {}", on ? "enter" : "leave", SDL_GetError());
+            return false;
+        }
+        updateMapping();
+        return true;
+    }
+
+private:
     Engine& engine_;
     GraphicsOptions options_;
     SDL_Window* window_ = nullptr;
@@ -320,6 +332,11 @@ void RenderModule::render() {
 }
 
 } // namespace
+
+bool setFullscreen(Engine& engine, bool on) {
+    const RenderModule* m = engine.module<RenderModule>();
+    return m && m->graphics && m->graphics->setFullscreen(on);
+}
 
 const RenderStats* drawNow(Graphics& g) {
     auto* impl = dynamic_cast<GraphicsImpl*>(&g);

@@ -50,6 +50,10 @@ public:
     virtual void setVsync(bool on) = 0;
 };
 
+/// Puts the engine's window into desktop fullscreen or back into a window; false when the
+/// engine has no window (headless, offscreen) or the platform refuses (logged).
+bool setFullscreen(Engine& engine, bool on);
+
 /// Opens graphics for an engine and adds its render module; nullptr and the reason in
 /// *error when no window or context can be had.
 std::unique_ptr<Graphics> createGraphics(Engine& engine, const GraphicsOptions& options, std::string* error);

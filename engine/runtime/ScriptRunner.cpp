@@ -137,18 +137,10 @@ struct Word {
 
 // A new command is one row here, a case in readCommand and a case in execute.
 constexpr std::array kCommands{
-    Word{"wait", Op::Wait},
-    Word{"frames", Op::Frames},
-    Word{"tap", Op::Tap},
-    Word{"press", Op::Press},
-    Word{"release", Op::Release},
-    Word{"key", Op::Key},
-    Word{"hold", Op::Hold},
-    Word{"touch", Op::Touch},
-    Word{"autopilot", Op::Autopilot},
-    Word{"focus", Op::Focus},
-    Word{"screenshot", Op::Screenshot},
-    Word{"dump", Op::Dump},
+    Word{"wait", Op::Wait},   Word{"frames", Op::Frames},         Word{"tap", Op::Tap},
+    Word{"press", Op::Press}, Word{"release", Op::Release},       Word{"key", Op::Key},
+    Word{"hold", Op::Hold},   Word{"touch", Op::Touch},           Word{"autopilot", Op::Autopilot},
+    Word{"focus", Op::Focus}, Word{"screenshot", Op::Screenshot}, Word{"dump", Op::Dump},
     Word{"pref", Op::Pref},
 };
 

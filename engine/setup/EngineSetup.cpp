@@ -14,8 +14,8 @@
 #include "engine/services/PreferenceModule.hpp"
 #include "engine/tween/Register.hpp"
 #include "engine/tween/Tween.hpp"
-#include "engine/ui/Register.hpp"
 #include "engine/ui/FocusNavigator.hpp"
+#include "engine/ui/Register.hpp"
 #include "engine/ui/UiModule.hpp"
 #include "engine/vehicle/Register.hpp"
 

@@ -7,6 +7,7 @@
 #include "engine/ui/HoldButton.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Slider.hpp"
 #include "engine/ui/SteeringWheel.hpp"
 #include "engine/ui/SwipeCarousel.hpp"
 #include "engine/ui/Text.hpp"
@@ -40,6 +41,7 @@ void registerUiTypes(TypeRegistry& types) {
     types.add<Button>("Button");
     types.add<Toggle>("Toggle");
     types.add<ToggleGroup>("ToggleGroup");
+    types.add<Slider>("Slider");
     types.add<SwipeCarousel>("SwipeCarousel");
     types.add<HoldButton>("HoldButton");
     types.add<SteeringWheel>("SteeringWheel");

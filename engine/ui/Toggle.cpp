@@ -72,6 +72,10 @@ void Toggle::onDestroy() {
 
 void Toggle::onPointerClick(const PointerEvent& e) {
     (void)e;
+    onSubmit();
+}
+
+void Toggle::onSubmit() {
     if (!isInteractable()) return;
     const bool wasOn = isOn;
     set(!isOn, true);

@@ -37,6 +37,8 @@ public:
     void onDisable() override;
     void onDestroy() override;
     void onPointerClick(const PointerEvent& e) override;
+    /// As a click.
+    void onSubmit() override;
 
 private:
     friend class ToggleGroup;

@@ -1,6 +1,9 @@
 #include "game/audio/SoundManager.hpp"
 
+#include "engine/audio/AudioModule.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/runtime/Engine.hpp"
+#include "game/core/Options.hpp"
 #include "game/frontend/MenuManager_New.hpp"
 #include "game/level/GameManager.hpp"
 
@@ -33,6 +36,26 @@ void SoundManager::reflect(eng::TypeBuilder<SoundManager>& t) {
         .method<&SoundManager::PreGameFailSound>("PreGameFailSound")
         .method<&SoundManager::StopIngameSound>("StopIngameSound")
         .method<&SoundManager::Ambience>("Ambience");
+}
+
+void SoundManager::ApplyVolumes() {
+    eng::Engine* engine = eng::Engine::currentOrNull();
+    auto* audio = engine ? engine->module<eng::AudioModule>() : nullptr;
+    if (!audio) return;
+    const auto gain = [](std::string_view key) {
+        const float t = static_cast<float>(options::read(key)) / 100.0f;
+        return t * t;
+    };
+    audio->setBusVolume(eng::AudioBus::Music, gain(options::kMusicVolume));
+    audio->setBusVolume(eng::AudioBus::Effects, gain(options::kEffectsVolume));
+}
+
+// The two music sources play on the music bus whatever the scene says, and the player's
+// volumes hold from the scene's first sound on.
+void SoundManager::awake() {
+    for (const auto* music : {&audio_menu, &audio_inGame})
+        if (eng::AudioSource* s = music->get()) s->bus = eng::AudioBus::Music;
+    ApplyVolumes();
 }
 
 void SoundManager::onEnable() {

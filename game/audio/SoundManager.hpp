@@ -38,9 +38,14 @@ public:
     /// The showroom has no ambient sound; kept as the place to add one.
     void Ambience();
 
+    /// The player's music and effects volumes to the mixer's two buses (a slider's 0..100
+    /// heard as its square, so the middle of the slider sounds half as loud).
+    static void ApplyVolumes();
+
     /// The source of a field by its name ("audio_menu"), or nullptr (scripts, tests).
     eng::AudioSource* sourceNamed(const std::string& field) const;
 
+    void awake() override;
     void onEnable() override;
     void start() override;
     void onDisable() override;

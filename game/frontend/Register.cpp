@@ -12,12 +12,16 @@
 #include "game/frontend/MenuPopUpEffects.hpp"
 #include "game/frontend/RateAndShare.hpp"
 #include "game/frontend/SelectedLevel.hpp"
+#include "game/frontend/SettingRow.hpp"
+#include "game/frontend/SettingsPanel.hpp"
 
 namespace game {
 
 void registerFrontend(eng::TypeRegistry& types) {
     // Main menu
     types.add<MenuManager_New>("MenuManager_New");
+    types.add<SettingsPanel>("SettingsPanel");
+    types.add<SettingRow>("SettingRow");
     types.add<MenuManager>("MenuManager");
     types.add<MenuButtonSlideHandler>("MenuButtonSlideHandler");
     types.add<MenuPopUpEffects>("MenuPopUpEffects");

@@ -1,8 +1,11 @@
 #include "game/ui/ParkingAid.hpp"
 
 #include "engine/scene/GameObject.hpp"
+#include "engine/scene/Transform.hpp"
 #include "engine/services/PreferenceModule.hpp"
 #include "engine/ui/Image.hpp"
+#include "game/core/Options.hpp"
+#include "game/core/Palette.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/PlayerManager.hpp"
@@ -20,12 +23,15 @@ void ParkingAid::reflect(eng::TypeBuilder<ParkingAid>& t) {
         .field("mc_missed", &ParkingAid::mc_missed);
 }
 
-bool ParkingAid::IsOn() {
-    const auto& prefs = eng::prefs();
-    return !prefs.hasKey(kPrefKey) || prefs.getInt(kPrefKey) != 0;
-}
+bool ParkingAid::IsOn() { return options::on(options::kParkingAid); }
 
-void ParkingAid::SetOn(bool on) { eng::prefs().setInt(kPrefKey, on ? 1 : 0); }
+void ParkingAid::SetOn(bool on) { options::write(options::kParkingAid, on ? 1 : 0); }
+
+void ParkingAid::awake() {
+    const eng::Image* lights[] = {mImg_front.get(), mImg_back.get(), mImg_left.get(), mImg_right.get()};
+    for (int i = 0; i < 4; ++i)
+        if (lights[i]) sprites_[i] = lights[i]->sprite;
+}
 
 // The rays are cast afresh every frame the car is in the bay: the lights show what a park
 // check would find now.
@@ -38,14 +44,31 @@ void ParkingAid::update() {
     const GameManager* level = GameManager::staticscript.get();
     eng::GameObject* spot = inside && level ? level->CurrentSpot() : nullptr;
     glow(spot ? spot->getComponentInChildren<ParkingLinesGlow>() : nullptr);
+    if (palette_ != options::revision()) {
+        palette_ = options::revision();
+        if (ParkingLinesGlow* lines = glowing_.get()) lines->Refresh();
+    }
     if (!inside) return;
     const ParkingRays rays = player->ProbeParkingRays();
     const std::pair<eng::Image*, bool> lights[] = {{mImg_front.get(), rays.front},
                                                    {mImg_back.get(), rays.back},
                                                    {mImg_left.get(), rays.left},
                                                    {mImg_right.get(), rays.right}};
-    for (const auto& [light, seen] : lights)
-        if (light) light->color = seen ? mc_seen : mc_missed;
+    const bool safe = Palette::SafeChosen();
+    const Palette& p = Palette::colourBlindSafe();
+    for (int i = 0; i < 4; ++i) {
+        auto [light, seen] = lights[i];
+        if (!light) continue;
+        // A tick or a cross reads only a little larger than a plain light.
+        light->transform().setLocalScale(glm::vec3(safe ? 1.5f : 1.0f));
+        if (safe) {
+            light->color = seen ? p.go : p.notYet;
+            light->sprite = seen ? "check" : "close";
+        } else {
+            light->color = seen ? mc_seen : mc_missed;
+            light->sprite = sprites_[i];
+        }
+    }
 }
 
 void ParkingAid::onDisable() {

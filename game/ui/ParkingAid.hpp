@@ -4,6 +4,7 @@
 #include "engine/scene/Color.hpp"
 #include "engine/scene/Component.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace eng {
@@ -17,6 +18,8 @@ class ParkingLinesGlow;
 /// The live parking aid on the HUD: while the car stands inside the current spot's trigger,
 /// four lights around a small car show which parking rays see their markers, and the bay's
 /// painted lines glow. The player can switch it off; a save without the setting has it on.
+/// With the colour-blind-safe palette the lights are sky blue with a tick or orange with a
+/// cross.
 class ParkingAid : public eng::Component {
 public:
     static inline const std::string kPrefKey = "opt_parkingAid";
@@ -33,6 +36,7 @@ public:
     static bool IsOn();
     static void SetOn(bool on);
 
+    void awake() override;
     void update() override;
     void onDisable() override;
 
@@ -44,6 +48,8 @@ private:
     eng::Ref<ParkingLinesGlow> glowing_;
     bool lightsShown_ = true;
     bool lightsKnown_ = false;
+    std::string sprites_[4];    ///< the lights' own sprites, for the standard palette
+    std::uint64_t palette_ = 0; ///< the settings revision the glow was coloured at
 };
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Transform.hpp"
+#include "game/core/Palette.hpp"
 
 namespace game {
 
@@ -23,13 +24,23 @@ void ParkingLinesGlow::SetGlow(bool _on) {
     if (_on) {
         own_.clear();
         collect(transform(), own_);
-        for (auto& [renderer, color] : own_)
-            if (eng::MeshRenderer* r = renderer.get()) r->material.color = {mc_glow.r, mc_glow.g, mc_glow.b, color.a};
+        Refresh();
     } else {
         for (auto& [renderer, color] : own_)
             if (eng::MeshRenderer* r = renderer.get()) r->material.color = color;
         own_.clear();
     }
+}
+
+eng::Color ParkingLinesGlow::GlowColor() const {
+    return Palette::SafeChosen() ? Palette::colourBlindSafe().go : mc_glow;
+}
+
+void ParkingLinesGlow::Refresh() {
+    if (!glowing_) return;
+    const eng::Color glow = GlowColor();
+    for (auto& [renderer, color] : own_)
+        if (eng::MeshRenderer* r = renderer.get()) r->material.color = {glow.r, glow.g, glow.b, color.a};
 }
 
 void ParkingLinesGlow::onDisable() { SetGlow(false); }

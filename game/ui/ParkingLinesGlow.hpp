@@ -21,6 +21,10 @@ public:
 
     void SetGlow(bool _on);
     bool glowing() const { return glowing_; }
+    /// The glow's colour now: mc_glow, or the colour-blind-safe palette's "go".
+    eng::Color GlowColor() const;
+    /// Recolours a glow that is on (the palette changed).
+    void Refresh();
 
     void onDisable() override;
 

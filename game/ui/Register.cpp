@@ -1,6 +1,7 @@
 #include "game/Register.hpp"
 
 #include "game/ui/ButtonClickAnimation.hpp"
+#include "game/ui/ControlsLayout.hpp"
 #include "game/ui/LevelFailTween.hpp"
 #include "game/ui/LevelWinTween.hpp"
 #include "game/ui/ParkingAid.hpp"
@@ -34,6 +35,7 @@ void registerUi(eng::TypeRegistry& types) {
     types.add<PortraitFieldOfView>("PortraitFieldOfView");
     types.add<WinBestTime>("WinBestTime");
     types.add<ResumeCountdown>("ResumeCountdown");
+    types.add<ControlsLayout>("ControlsLayout");
 }
 
 } // namespace game

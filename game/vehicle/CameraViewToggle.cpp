@@ -3,11 +3,11 @@
 #include "engine/input/Input.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/scene/GameObject.hpp"
-#include "engine/services/PreferenceModule.hpp"
 #include "engine/support/Log.hpp"
 #include "engine/ui/Selectable.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/vehicle/ChaseCamera.hpp"
+#include "game/core/Options.hpp"
 
 namespace game {
 
@@ -27,13 +27,20 @@ void CameraViewToggle::start() {
                 break;
             }
     if (!script_chaseCamera) eng::logWarning("camera view button: no chase camera in this scene");
-    const int saved = eng::prefs().getInt(kPrefKey, 0);
-    if (saved != 0 && saved != 1) eng::logWarning("camera view: saved view {} is unknown; using the chase view", saved);
-    mb_topDown = saved == 1;
+    mb_topDown = options::on(options::kCameraView);
+    seen_ = options::revision();
     show(true);
 }
 
 void CameraViewToggle::update() {
+    // The settings panel (over the pause panel) may change the view.
+    if (seen_ != options::revision()) {
+        seen_ = options::revision();
+        if (const bool topDown = options::on(options::kCameraView); topDown != mb_topDown) {
+            mb_topDown = topDown;
+            show(false);
+        }
+    }
     if (!engine().input().getKeyDown(eng::Key::C)) return;
     // C works where a tap on the button would.
     const auto* button = gameObject().getComponent<eng::Selectable>();
@@ -45,7 +52,8 @@ void CameraViewToggle::ToggleView() { SetTopDown(!mb_topDown); }
 
 void CameraViewToggle::SetTopDown(bool _on) {
     mb_topDown = _on;
-    eng::prefs().setInt(kPrefKey, _on ? 1 : 0);
+    options::write(options::kCameraView, _on ? 1 : 0);
+    seen_ = options::revision();
     eng::logInfo("camera view: {}", _on ? "top-down" : "chase");
     show(false);
 }

@@ -3,6 +3,8 @@
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/scene/Component.hpp"
 
+#include <cstdint>
+
 namespace eng {
 class ChaseCamera;
 class Text;
@@ -34,6 +36,7 @@ public:
 
 private:
     void show(bool instantly);
+    std::uint64_t seen_ = 0; ///< the settings revision last looked at
 };
 
 } // namespace game

@@ -107,6 +107,42 @@ TEST(Mixer, MasterVolumeAndMuteScaleTheOutputButPlaybackGoesOn) {
     EXPECT_NEAR(m.position(v), 0.001 * ((2 + 5 + 3 + 5 + 2) % 4), 1e-9) << "position moved on while silent";
 }
 
+TEST(Mixer, EachBusScalesOnlyItsOwnVoices) {
+    Mixer m(kRate, 1);
+    auto music = m.createVoice();
+    auto effect = m.createVoice();
+    m.setClip(music, clipOf({0.4f, 0.4f, 0.4f, 0.4f}));
+    m.setClip(effect, clipOf({0.2f, 0.2f, 0.2f, 0.2f}));
+    m.setLoop(music, true);
+    m.setLoop(effect, true);
+    m.setBus(music, eng::AudioBus::Music);
+    EXPECT_FLOAT_EQ(m.busVolume(eng::AudioBus::Music), 1.0f);
+    m.play(music);
+    m.play(effect);
+    expectSamples(render(m, 2), {0.6f, 0.6f}, "both buses full");
+
+    m.setBusVolume(eng::AudioBus::Music, 0.25f);
+    render(m, 5); // ramps
+    expectSamples(render(m, 2), {0.3f, 0.3f}, "music at a quarter");
+    m.setBusVolume(eng::AudioBus::Effects, 0.0f);
+    m.setMasterVolume(0.5f);
+    render(m, 5);
+    expectSamples(render(m, 2), {0.05f, 0.05f}, "effects silent, listener at half");
+    EXPECT_TRUE(m.isPlaying(effect));
+
+    m.setBusVolume(eng::AudioBus::Music, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(m.busVolume(eng::AudioBus::Music), 0.0f);
+    m.setBusVolume(eng::AudioBus::Music, 3.0f);
+    EXPECT_FLOAT_EQ(m.busVolume(eng::AudioBus::Music), 1.0f);
+    // A released voice comes back on the effects bus.
+    m.releaseVoice(music);
+    EXPECT_EQ(m.createVoice(), music);
+    m.setClip(music, clipOf({0.4f, 0.4f, 0.4f, 0.4f}));
+    m.setLoop(music, true);
+    m.play(music);
+    expectSamples(render(m, 1), {0.0f}, "the new voice is an effect: silent like the other");
+}
+
 TEST(Mixer, VolumeChangesAndStopsRampInsteadOfClicking) {
     Mixer m(kRate, 1);
     auto v = m.createVoice();

@@ -2,7 +2,7 @@
 // input and every-frame hooks go on, and all of it carries on from where it stood.
 #include "engine/audio/AudioModule.hpp"
 #include "engine/runtime/Engine.hpp"
-#include "engine/runtime/EngineSetup.hpp"
+#include "engine/setup/EngineSetup.hpp"
 #include "engine/support/Sequence.hpp"
 #include "engine/tween/Tween.hpp"
 

@@ -5,6 +5,8 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/core/Options.hpp"
+#include "game/core/Palette.hpp"
 #include "game/level/CollisionTriggerHandler.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/LevelData.hpp"
@@ -177,6 +179,29 @@ TEST_F(ParkingAidTest, TheLinesGlowOnlyWhileTheCarIsInsideAndGetTheirColoursBack
     EXPECT_FALSE(lights->activeSelf());
     EXPECT_EQ(line->material.color, yellow);
     EXPECT_FLOAT_EQ(fill->material.color.a, 0.28f);
+}
+
+TEST_F(ParkingAidTest, TheColourBlindSafePaletteShowsTicksAndCrossesAndTakesEffectWhileInTheBay) {
+    const game::Palette& safe = game::Palette::colourBlindSafe();
+    placeCar({1.0f, 0, 0}); // the right ray misses
+    const std::string ownSprite = lamps[3]->sprite;
+    game::options::write(game::options::kColourBlind, 1);
+    run(0.05f);
+    EXPECT_EQ(lamps[0]->color, safe.go);
+    EXPECT_EQ(lamps[0]->sprite, "check");
+    EXPECT_EQ(lamps[3]->color, safe.notYet);
+    EXPECT_EQ(lamps[3]->sprite, "close");
+    EXPECT_FLOAT_EQ(lamps[3]->transform().localScale().x, 1.5f); // the shapes read a little larger
+    EXPECT_FLOAT_EQ(line->material.color.b, safe.go.b);          // the glow follows at once
+    EXPECT_FLOAT_EQ(fill->material.color.a, 0.28f);
+
+    game::options::write(game::options::kColourBlind, 0);
+    run(0.05f);
+    EXPECT_FALSE(seen(3));
+    EXPECT_TRUE(seen(0));
+    EXPECT_EQ(lamps[3]->sprite, ownSprite);
+    EXPECT_FLOAT_EQ(lamps[3]->transform().localScale().x, 1.0f);
+    EXPECT_EQ(line->material.color, (eng::Color{glow->mc_glow.r, glow->mc_glow.g, glow->mc_glow.b, 1.0f}));
 }
 
 TEST_F(ParkingAidTest, SwitchedOffTheAidShowsNothingAndTheWarningIsThePlainText) {

@@ -19,6 +19,7 @@
 
 #include <glm/trigonometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -45,7 +46,13 @@ TEST(PortraitFieldOfViewTest, ANarrowScreenKeepsTheReferenceViewAcrossAndAWideOn
                     60.0f); // no screen yet
 }
 
-class HudLayoutTest : public ::testing::TestWithParam<glm::vec2> {};
+struct HudCase {
+    glm::vec2 screen;
+    bool leftHanded = false;
+    int controlSize = 100; ///< the player's control size, %
+};
+
+class HudLayoutTest : public ::testing::TestWithParam<HudCase> {};
 
 bool drawn(const eng::GameObject& g) {
     if (!g.activeInHierarchy()) return false;
@@ -58,11 +65,14 @@ bool drawn(const eng::GameObject& g) {
 }
 
 TEST_P(HudLayoutTest, WhileDrivingTheMiddleOfTheViewStaysFreeAndEverythingIsOnScreen) {
-    const glm::vec2 screen = GetParam();
+    const glm::vec2 screen = GetParam().screen;
     eng::registerEngineTypes(eng::TypeRegistry::global());
     game::registerAll(eng::TypeRegistry::global());
     SV::reset();
-    const auto dir = std::filesystem::temp_directory_path() / "parkade-hud-layout";
+    // A folder per case: the cases run side by side.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    const auto dir = std::filesystem::temp_directory_path() / ("parkade-hud-layout-" + name);
     std::filesystem::remove_all(dir);
     std::string err;
     auto content = eng::Content::open(PARKADE_CONTENT_DIR, &err);
@@ -74,6 +84,8 @@ TEST_P(HudLayoutTest, WhileDrivingTheMiddleOfTheViewStaysFreeAndEverythingIsOnSc
         eng::installStandardModules(e, setup);
         e.input().setScreenSize(screen);
         eng::prefs().setInt(SV::sv_ipreftutorial, 1);
+        eng::prefs().setInt("opt_leftHanded", GetParam().leftHanded ? 1 : 0);
+        eng::prefs().setInt("opt_controlSize", GetParam().controlSize);
         SV::sv_ilevelSelected = 1;
         SV::sv_iselectedCar = 1;
         SV::sv_iThemeNumber = 1;
@@ -112,9 +124,13 @@ TEST_P(HudLayoutTest, WhileDrivingTheMiddleOfTheViewStaysFreeAndEverythingIsOnSc
         EXPECT_NEAR(acrossDegrees(cam->fieldOfView, screen.x / screen.y), acrossDegrees(60.0f, 16.0f / 9.0f), 0.5f);
     }
     SV::reset();
-    std::filesystem::remove_all(dir);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest, ::testing::Values(glm::vec2(1280, 720), glm::vec2(720, 1280)));
+// Also as the player may lay the controls out: left-handed, at the largest size.
+INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,
+                         ::testing::Values(HudCase{{1280, 720}}, HudCase{{720, 1280}}, HudCase{{1280, 720}, true, 150},
+                                           HudCase{{720, 1280}, true, 150}));
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/vehicle/ChaseCamera.hpp"
+#include "game/core/Options.hpp"
 #include "game/vehicle/CameraViewToggle.hpp"
 
 namespace {
@@ -79,11 +80,12 @@ TEST_F(CameraViewToggleTest, TheButtonAndCSwitchTheViewAndEveryLevelStartsInTheS
 
 TEST_F(CameraViewToggleTest, AnUnknownSavedViewStartsInTheChaseView) {
     eng::prefs().setInt(CameraViewToggle::kPrefKey, 7);
+    game::options::forgetLoggedValues();
     const std::size_t from = eng::Log::lineCount();
     level();
     EXPECT_FALSE(chase->topDown());
     EXPECT_EQ(label(), "CHASE");
-    EXPECT_TRUE(eng::Log::contains("saved view 7 is unknown", from));
+    EXPECT_TRUE(eng::Log::contains("opt_cameraView: stored 7 is outside 0..1", from));
 }
 
 } // namespace
