@@ -6,10 +6,10 @@
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/io/Content.hpp"
-#include "engine/io/ContentChecker.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/render/AssetCache.hpp"
 #include "engine/render/Graphics.hpp"
+#include "engine/runtime/ContentChecker.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/ScriptRunner.hpp"
 #include "engine/services/AddressOpener.hpp"
@@ -574,7 +574,6 @@ int play(Session& s) {
     int exitCode = 0;
     const auto wallStart = std::chrono::steady_clock::now();
     auto last = wallStart;
-    auto last = std::chrono::steady_clock::now();
     std::optional<FramePacing> pacing; // a window keeps to the player's frame cap and quality
     if (!o.headless && s.graphics) pacing.emplace(*s.graphics);
     for (;;) {

@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Register.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
+#include "engine/render/FocusRing.hpp"
 #include "engine/render/Register.hpp"
 #include "engine/render/WorldTaps.hpp"
 #include "engine/runtime/Engine.hpp"
@@ -54,6 +55,7 @@ void installUi(Engine& engine, const EngineSetup&) {
     ui.setWorldPicker(&WorldTaps::pick);
     ui.setWorldProjector(&WorldTaps::project);
     engine.addModule<FocusNavigator>();
+    engine.addModule<FocusRing>();
 }
 
 void installAudio(Engine& engine, const EngineSetup& setup) {

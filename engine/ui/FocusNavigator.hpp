@@ -17,7 +17,8 @@ class Selectable;
 /// steps through them in drawing order; Enter or Space (the pad's A) submits the focused
 /// one (Selectable::onSubmit). Left and right go to the focused widget first
 /// (onNavigateLeft/Right: a slider steps); only when it declines does the ring move.
-/// The ring shows while a keyboard or pad was the last device used; a touch hides it.
+/// The ring shows while a keyboard or pad was the last device used; a touch hides it (the
+/// renderer's FocusRing draws it).
 ///
 /// A screen that uses keys for something else says so: while disabled (driving) nothing
 /// here reads a key, and with horizontal moves off (the showroom pages cars with
@@ -40,7 +41,6 @@ public:
     void attach(Engine& engine) override;
     void sceneUnloading(Scene& scene) override;
     void processInput() override;
-    void gui() override;
 
 private:
     std::vector<Selectable*> candidates() const;

@@ -1,8 +1,8 @@
 // Malformed content of every kind comes back as one load error naming the file, the object,
 // the component and the field; nothing else escapes the loader, however odd or deep the file.
 #include "engine/io/Content.hpp"
-#include "engine/io/ContentChecker.hpp"
 #include "engine/io/SceneBuilder.hpp"
+#include "engine/runtime/ContentChecker.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/scene/Scene.hpp"
 

@@ -3,7 +3,7 @@
 // never placed.
 #include "LevelFixture.hpp"
 
-#include "engine/io/ContentChecker.hpp"
+#include "engine/runtime/ContentChecker.hpp"
 #include "game/level/GameManager.hpp"
 
 #include <functional>

@@ -1,6 +1,6 @@
 // Builds each file into a scene of its own that is never activated: no hook runs, so a
 // check sees the content exactly as written, and a broken file cannot stop the others.
-#include "engine/io/ContentChecker.hpp"
+#include "engine/runtime/ContentChecker.hpp"
 
 #include "engine/io/Content.hpp"
 #include "engine/io/SceneBuilder.hpp"
