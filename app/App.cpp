@@ -485,6 +485,7 @@ void startEngine(Session& s) {
         hooks.menuState = [] { return std::string(game::toString(game::StaticVariables::enum_MenuState)); };
         hooks.gameState = [] { return std::string(game::toString(game::StaticVariables::enum_GameState)); };
         hooks.autopilot = [&s](bool on) { s.autopilot.setEnabled(on); };
+        hooks.canTurn = o.headless && !s.graphics;
         s.monkey = std::make_unique<Monkey>(o.seed, std::move(hooks));
         eng::AddressOpener::setRecordOnly(true); // its taps on "Rate us" open no browser
         installMonkeyCrashReport();

@@ -1,9 +1,10 @@
 // The monkey player. Each action is drawn from the seeded generator when the previous one
 // ends: a tap on a reachable button (most often, so the run keeps moving from screen to
 // screen), a tap or a drag anywhere, a quick sideways swipe, one or two keys held, a pause,
-// or, now and then in a level, a stint of the autopilot at the wheel. A finger that goes down always comes up and a key
-// pressed is always released, whatever the scene does in between. The stuck watch counts the reachable buttons a few
-// times a second: a button counts when the topmost widget at its centre takes its press.
+// or, now and then in a level, a stint of the autopilot at the wheel; rarely, when nothing
+// else owns the screen's size, it turns the screen between landscape and portrait. A finger that goes down always comes
+// up and a key pressed is always released, whatever the scene does in between. The stuck watch counts the reachable
+// buttons a few times a second: a button counts when the topmost widget at its centre takes its press.
 #include "app/Monkey.hpp"
 
 #include "engine/runtime/Engine.hpp"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace app {
 namespace {
@@ -29,11 +31,8 @@ constexpr std::array kKeys = {eng::Key::Up, eng::Key::Down, eng::Key::Left,   en
                               eng::Key::A,  eng::Key::S,    eng::Key::D,      eng::Key::Space, eng::Key::Escape,
                               eng::Key::P,  eng::Key::X,    eng::Key::Return, eng::Key::Num1,  eng::Key::Num2};
 
-const char* kindName(int k) {
-    static constexpr const char* kNames[] = {"button taps", "taps",   "drags",           "swipes",
-                                             "keys held",   "pauses", "autopilot stints"};
-    return kNames[k];
-}
+constexpr const char* kKindNames[] = {
+    "button taps", "taps", "drags", "swipes", "keys held", "pauses", "autopilot stints", "turns of the screen"};
 
 std::vector<eng::GameObject*> everyObject(eng::Engine& e) {
     auto all = e.persistentScene().allObjects();
@@ -89,6 +88,7 @@ void Monkey::start(eng::Engine& e) {
     // screens too.
     if (hooks_.autopilot && hooks_.gameState && between(0, 39) == 0 && hooks_.gameState() == "Gameplay")
         kind = Kind::Autopilot;
+    else if (hooks_.canTurn && between(0, 99) == 0) kind = Kind::Turn;
     std::vector<Target> buttons;
     if (kind == Kind::TapButton) {
         buttons = reachableButtons(e);
@@ -145,6 +145,11 @@ void Monkey::start(eng::Engine& e) {
         action_.frames = between(20, 90) * 60;
         describe_ = fmt::format("autopilot for {} frames", action_.frames);
         hooks_.autopilot(true);
+        break;
+    case Kind::Turn:
+        in.setScreenSize({size.y, size.x});
+        action_.frames = 1;
+        describe_ = fmt::format("turn the screen to {:.0f}x{:.0f}", size.y, size.x);
         break;
     case Kind::Idle:
     case Kind::Count:
@@ -226,8 +231,9 @@ bool Monkey::watch(eng::Engine& e) {
 
 std::string Monkey::summary() const {
     std::string out = "actions:";
+    static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::Count), "a name for every kind");
     for (int k = 0; k < static_cast<int>(Kind::Count); ++k)
-        out += fmt::format("{} {} {}", k ? "," : "", counts_[k], kindName(k));
+        out += fmt::format("{} {} {}", k ? "," : "", counts_[k], kKindNames[k]);
     out += "\nscreens:";
     bool first = true;
     for (const auto& [scene, seconds] : sceneSeconds_) {

@@ -36,6 +36,9 @@ public:
         /// Hands the car to the autopilot (or takes it back), so that levels get won now and
         /// then and the screens after a win are played too; empty: never.
         std::function<void(bool)> autopilot;
+        /// The screen may be turned between landscape and portrait (a headless run without
+        /// graphics: nothing else owns the screen's size).
+        bool canTurn = false;
     };
 
     static constexpr double kStuckAfter = 10.0;
@@ -53,7 +56,7 @@ public:
     const std::string& lastAction() const { return describe_; }
 
 private:
-    enum class Kind { TapButton, TapAnywhere, Drag, Swipe, HoldKey, Idle, Autopilot, Count };
+    enum class Kind { TapButton, TapAnywhere, Drag, Swipe, HoldKey, Idle, Autopilot, Turn, Count };
     struct Action {
         Kind kind = Kind::Idle;
         int frames = 0; ///< how long it lasts
@@ -88,7 +91,7 @@ private:
     std::map<std::string, double> sceneSeconds_;
     std::map<std::string, int> sceneVisits_;
     std::map<std::string, double> menuStateSeconds_;
-    int counts_[static_cast<int>(Kind::Count)] = {};
+    int counts_[static_cast<int>(Kind::Count)] = {}; ///< actions started, by kind
 };
 
 } // namespace app

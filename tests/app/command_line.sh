@@ -26,6 +26,7 @@ cases=(
   "2|--at 10 is after the end of the run (5 s)|--screenshot $tmp/c.png --at 10"
   "2|--at requires --screenshot|--at 2"
   "1|before --at 2: no screenshot was written|--script $tmp/short.txt --screenshot $tmp/d.png --at 2"
+  "1|the screenshot $tmp/missing/e.png could not be written|--screenshot $tmp/missing/e.png --at 0.5 --seconds 1"
   "2|there is no level 99 in scene \"Game_Theme_1\"|--level 99"
   "2|there is no level 99 in scene \"Game_Theme_1\"|--bench-level 99"
   "2|there is no car 42 in scene \"Game_Theme_1\" (it has cars 1 to 8)|--level 1 --car 42"
