@@ -21,7 +21,6 @@
 #include "game/vehicle/CameraHandler.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace game {

@@ -16,10 +16,6 @@
 #include "game/ui/SlideUI.hpp"
 #include "game/ui/UIHandler.hpp"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-
 namespace game {
 
 namespace {
