@@ -91,6 +91,10 @@ void FocusNavigator::processInput() {
     if (!engine_) return;
     const Input& in = engine_->input();
     if (!enabled_) return;
+    const bool anyKey = in.getKeyDown(Key::Left) || in.getKeyDown(Key::Right) || in.getKeyDown(Key::Up) ||
+                        in.getKeyDown(Key::Down) || in.getKeyDown(Key::Tab) || in.getKeyDown(Key::Return) ||
+                        in.getKeyDown(Key::Space);
+    if (!anyKey && !focused_ && !lostFocus_) return; // nothing to keep track of this frame
     const std::vector<Selectable*> all = candidates();
     Selectable* f = focused_.get();
     auto shown = [&](Selectable* s) { return s && std::find(all.begin(), all.end(), s) != all.end(); };
