@@ -314,14 +314,7 @@ void BM_RenderAuto(benchmark::State& state) {
         }
         if (since(t1) - lastChange > 2.05 || since(t1) > 10.0) break;
     }
-    bench::FrameTimes times;
-    for (auto _ : state) {
-        times.time([&] {
-            s.engine.frame(1.0 / 60);
-            glFinish();
-        });
-    }
-    times.report(state);
+    timeWindowFrames(state, s);
     state.counters["worldScale"] = s.graphics->renderScale();
     state.counters["settledAfter_s"] = lastChange;
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Selectable.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace eng {
@@ -36,10 +37,13 @@ void FocusRing::gui() {
     frame(x - 1, y - 1, w + 2, h + 2, kRingWidth + 2, kRingShadow);
     frame(x, y, w, h, kRingWidth, kRing);
     const bool pad = engine_->input().lastDevice() == InputDevice::Gamepad;
+    // The key beside the ring, on its left when the right edge of the screen is too near.
     const char* key = pad ? "A" : "Enter";
     const float keyWidth = 12.0f + 10.0f * static_cast<float>(std::strlen(key));
-    gui::box(x + w + 4, y + h * 0.5f - 13, keyWidth, 26.0f, kRingShadow);
-    gui::label(x + w + 10, y + h * 0.5f - 11, key, kRing, 18.0f);
+    const float screenW = engine_->input().screenSize().x;
+    const float kx = x + w + 4 + keyWidth <= screenW ? x + w + 4 : std::max(0.0f, x - 4 - keyWidth);
+    gui::box(kx, y + h * 0.5f - 13, keyWidth, 26.0f, kRingShadow);
+    gui::label(kx + 6, y + h * 0.5f - 11, key, kRing, 18.0f);
 }
 
 } // namespace eng

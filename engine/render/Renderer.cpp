@@ -461,13 +461,7 @@ struct Renderer::Impl {
         glDeleteTextures(1, &atlas);
         glDeleteVertexArrays(1, &uiVao);
         glDeleteBuffers(1, &uiVbo);
-        glDeleteTextures(1, &colorTex);
-        glDeleteRenderbuffers(1, &depthRb);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteFramebuffers(1, &overlayFbo);
-        glDeleteTextures(1, &sceneColorTex);
-        glDeleteRenderbuffers(1, &sceneDepthRb);
-        glDeleteFramebuffers(1, &sceneFbo);
+        releaseTargets();
         for (auto& row : meshPrograms)
             for (MeshProgram& p : row) glDeleteProgram(p.id);
         glDeleteProgram(uiSprite.id);
@@ -475,8 +469,7 @@ struct Renderer::Impl {
         glDeleteProgram(uiPlain.id);
     }
 
-    /// The render targets again, for a new scale of the world (the framebuffer keeps its size).
-    bool remakeTargets(int w, int h, std::string* error) {
+    void releaseTargets() {
         glDeleteTextures(1, &colorTex);
         glDeleteRenderbuffers(1, &depthRb);
         glDeleteFramebuffers(1, &fbo);
@@ -485,6 +478,11 @@ struct Renderer::Impl {
         glDeleteRenderbuffers(1, &sceneDepthRb);
         glDeleteFramebuffers(1, &sceneFbo);
         fbo = colorTex = depthRb = overlayFbo = sceneFbo = sceneColorTex = sceneDepthRb = 0;
+    }
+
+    /// The render targets again, for a new scale of the world (the framebuffer keeps its size).
+    bool remakeTargets(int w, int h, std::string* error) {
+        releaseTargets();
         return makeTargets(w, h, error);
     }
 

@@ -7,6 +7,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Selectable.hpp"
 #include "engine/ui/UiModule.hpp"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 namespace eng {
 
@@ -29,6 +31,8 @@ bool onScreen(const Selectable& s, glm::vec2 screen) {
     return r.x + r.width > 0 && r.y + r.height > 0 && r.x < screen.x && r.y < screen.y;
 }
 
+bool isPlainButton(const Selectable& s) { return typeid(s) == typeid(Button); }
+
 glm::vec2 centreOf(const Selectable& s) { return s.gameObject().getComponent<RectTransform>()->screenCenter(); }
 } // namespace
 
@@ -36,12 +40,18 @@ FocusNavigator* FocusNavigator::of(Engine& engine) { return engine.module<FocusN
 
 void FocusNavigator::attach(Engine& engine) { engine_ = &engine; }
 
-void FocusNavigator::sceneUnloading(Scene&) { focus(nullptr); }
+void FocusNavigator::sceneUnloading(Scene&) {
+    focus(nullptr);
+    lostFocus_.reset();
+}
 
 void FocusNavigator::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
-    if (!enabled) focus(nullptr);
+    if (!enabled) {
+        focus(nullptr);
+        lostFocus_.reset();
+    }
 }
 
 Selectable* FocusNavigator::focused() const { return focused_.get(); }
@@ -76,21 +86,40 @@ void FocusNavigator::processInput() {
     if (!engine_) return;
     const Input& in = engine_->input();
     if (!enabled_) return;
+    const bool anyKey = in.getKeyDown(Key::Left) || in.getKeyDown(Key::Right) || in.getKeyDown(Key::Up) ||
+                        in.getKeyDown(Key::Down) || in.getKeyDown(Key::Tab) || in.getKeyDown(Key::Return) ||
+                        in.getKeyDown(Key::Space);
+    if (!anyKey && !focused_ && !lostFocus_) return; // nothing to keep track of this frame
     const std::vector<Selectable*> all = candidates();
     Selectable* f = focused_.get();
-    if (f && std::find(all.begin(), all.end(), f) == all.end()) {
-        focus(nullptr); // it went away (a panel closed)
+    auto shown = [&](Selectable* s) { return s && std::find(all.begin(), all.end(), s) != all.end(); };
+    if (f && !shown(f)) {
+        // It went away (a panel closed, or a button pops out and back in as a page turns):
+        // the ring comes back to it if it does.
+        lostFocus_ = f;
+        focus(nullptr);
         f = nullptr;
     }
-    if (in.lastDevice() == InputDevice::Pointer) return;
+    if (in.lastDevice() == InputDevice::Pointer) {
+        lostFocus_.reset();
+        return;
+    }
+    if (!f && shown(lostFocus_.get())) {
+        f = lostFocus_.get();
+        focus(f);
+        lostFocus_.reset();
+    }
 
     const bool left = in.getKeyDown(Key::Left), right = in.getKeyDown(Key::Right);
     const bool up = in.getKeyDown(Key::Up), down = in.getKeyDown(Key::Down), tab = in.getKeyDown(Key::Tab);
     if (!f && (up || down || tab || (horizontal_ && (left || right)))) {
-        // The first press shows the ring on the screen's main button: the largest one (the
-        // first drawn of equals), as Play on the menu or Select in the showroom.
+        // The first press shows the ring on the screen's main button: the largest plain
+        // button (the first drawn of equals), as Play on the menu, Select in the showroom or
+        // OK on a page over the driving controls; other widgets only when there is none.
         float best = 0.0f;
+        const bool anyButton = std::any_of(all.begin(), all.end(), [](Selectable* s) { return isPlainButton(*s); });
         for (Selectable* s : all) {
+            if (anyButton && !isPlainButton(*s)) continue;
             const Rect r = s->gameObject().getComponent<RectTransform>()->screenRect();
             if (const float area = r.width * r.height; area > best * 1.05f) {
                 best = area;

@@ -49,6 +49,7 @@ private:
 
     Engine* engine_ = nullptr;
     Ref<Selectable> focused_;
+    Ref<Selectable> lostFocus_; ///< had the ring until it went from the screen
     bool enabled_ = true;
     bool horizontal_ = true;
 };

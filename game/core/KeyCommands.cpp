@@ -33,16 +33,19 @@ constexpr double kResumeSettle = 1.25;
 
 bool active(const eng::Ref<eng::GameObject>& g) { return g && g->activeInHierarchy(); }
 
-/// The keys a command's button shows while a keyboard or a pad was used last.
+/// The key a command's button shows while a keyboard or a pad was used last, when that key
+/// sends that command now.
 struct Hint {
     const char* command;
-    const char* key;
-    const char* pad;
+    eng::Key key;
+    const char* keyName;
+    const char* padName;
 };
 constexpr std::array kHints{
-    Hint{"Pause", "Esc", "Start"},     Hint{"Resume", "Esc", "Start"}, Hint{"CarBack", "Esc", "B"},
-    Hint{"LevelBack", "Esc", "B"},     Hint{"MenuHome", "Esc", "B"},   Hint{"PrevCar", "Left", "Left"},
-    Hint{"NextCar", "Right", "Right"},
+    Hint{"Pause", eng::Key::Escape, "Esc", "Start"},    Hint{"Resume", eng::Key::Escape, "Esc", "Start"},
+    Hint{"CarBack", eng::Key::Escape, "Esc", "B"},      Hint{"LevelBack", eng::Key::Escape, "Esc", "B"},
+    Hint{"MenuHome", eng::Key::Escape, "Esc", "B"},     Hint{"PrevCar", eng::Key::Left, "Left", "Left"},
+    Hint{"NextCar", eng::Key::Right, "Right", "Right"},
 };
 
 } // namespace
@@ -103,8 +106,10 @@ void KeyCommands::update() {
     const bool carousel = LevelCarousel::Instance.get() != nullptr;
     const bool paging = CameraHandler::staticscript.get() != nullptr || carousel;
     if (eng::FocusNavigator* nav = eng::FocusNavigator::of(e)) {
-        // While the car is driven the arrows, Space and Enter are the car's.
-        nav->setEnabled(!(ui && active(ui->mg_playArea)));
+        // While the car is driven the arrows, Space and Enter are the car's; before the start
+        // (the tutorial's pages) and behind a pop-up the ring reaches their buttons.
+        const bool driving = ui && active(ui->mg_playArea) && StaticVariables::enum_GameState == e_GameState::Gameplay;
+        nav->setEnabled(!driving);
         nav->setHorizontalMoves(!paging);
     }
     // A rewarded video covers the screen and takes Escape for itself (it may have closed
@@ -143,7 +148,8 @@ void KeyCommands::onGui() {
         if (r.width < 8.0f) continue; // popped away
         for (const Hint& h : kHints) {
             if (!b->onClick.sendsString(h.command)) continue;
-            const std::string text = pad ? h.pad : h.key;
+            if (CommandFor(h.key) != std::optional<std::string>(h.command)) break; // that key does not do it now
+            const std::string text = pad ? h.padName : h.keyName;
             // At the button's top-right corner, kept on the screen.
             const float w = 12.0f + 10.0f * static_cast<float>(text.size());
             const float x = std::clamp(r.x + r.width - w + 6.0f, 2.0f, screen.x - w - 2.0f);

@@ -74,7 +74,7 @@ void ResumeCountdown::Suspend() {
     if (GameManager* gm = GameManager::staticscript.get())
         if (eng::Image* help = gm->helpImage.get()) help->setEnabled(false);
     // Nothing is lost if the player never comes back.
-    if (eng::prefs().dirty()) eng::prefs().save();
+    eng::prefs().flushNow();
     eng::logInfo("game suspended: the countdown is held");
 }
 
