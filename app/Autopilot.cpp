@@ -430,38 +430,42 @@ float Autopilot::yieldSpeed(float v) {
         if (c.to + kCarLength < here) continue; // behind us
         const float toStart = c.from - here;
         if (toStart < kWaitShort - 0.5f) return kTopSpeed; // on it: keep going
+        // Farther than a stop from full speed takes, nothing needs slowing for yet.
+        if (toStart > kWaitShort + kTopSpeed * kTopSpeed / (2.0f * kStopDecel) + 1.0f) return kTopSpeed;
         // The crossing must be free from a little before we reach it until we are over it.
         const float enter = timeToCover(toStart, v) - 1.0f;
         const float leave = timeToCover(c.to + kCarLength - here, v) + 1.0f;
+        // The stretch of the line over the crossing, and a box round it to skip far points.
+        stretch_.clear();
+        glm::vec2 lo(1e30f), hi(-1e30f);
+        for (std::size_t i = nearest_; i < path_.size() && along_[i] <= c.to + 1.0f; ++i)
+            if (along_[i] >= c.from - 1.0f) {
+                stretch_.push_back(path_[i]);
+                lo = glm::min(lo, path_[i]);
+                hi = glm::max(hi, path_[i]);
+            }
+        auto inWay = [&](glm::vec2 q, float room) {
+            if (q.x < lo.x - room || q.y < lo.y - room || q.x > hi.x + room || q.y > hi.y + room) return false;
+            return std::any_of(stretch_.begin(), stretch_.end(),
+                               [&](glm::vec2 p) { return glm::length(p - q) < room; });
+        };
         bool clear = true;
         for (const auto& ref : traffic_) {
             eng::AiDriver* d = ref.get();
             eng::WaypointCircuit* circuit = d ? d->followedCircuit() : nullptr;
             if (!circuit) continue;
             for (float t = std::max(0.0f, enter); t <= leave && clear; t += 0.2f) {
-                const float ahead = d->distance() + d->plannedSpeedAt(d->distance()) * t;
-                const glm::vec3 q = circuit->pointAt(ahead);
-                for (std::size_t i = nearest_; i < path_.size() && along_[i] <= c.to + 1.0f; ++i) {
-                    if (along_[i] < c.from - 1.0f) continue;
-                    if (glm::length(path_[i] - glm::vec2(q.x, q.z)) < kClearance) {
-                        clear = false;
-                        break;
-                    }
-                }
+                const glm::vec3 q = circuit->pointAt(d->distance() + d->plannedSpeedAt(d->distance()) * t);
+                clear = !inWay({q.x, q.z}, kClearance);
             }
         }
-        std::vector<glm::vec2> bar;
         for (const Hazard& h : hazards_) {
             const eng::Animator* a = h.animator.get();
             if (!a || !a->isPlaying()) continue;
             for (float t = std::max(0.0f, enter); t <= leave && clear; t += 0.2f) {
-                bar.clear();
-                h.pointsAt(t, bar);
-                for (std::size_t i = nearest_; i < path_.size() && along_[i] <= c.to + 1.0f && clear; ++i) {
-                    if (along_[i] < c.from - 1.0f) continue;
-                    for (const glm::vec2& q : bar)
-                        if (glm::length(path_[i] - q) < kHazardRoom) clear = false;
-                }
+                bar_.clear();
+                h.pointsAt(t, bar_);
+                clear = std::none_of(bar_.begin(), bar_.end(), [&](glm::vec2 q) { return inWay(q, kHazardRoom); });
             }
         }
         if (clear) {

@@ -105,6 +105,7 @@ private:
         void pointsAt(float ahead, std::vector<glm::vec2>& out) const;
     };
     std::vector<Hazard> hazards_;
+    std::vector<glm::vec2> stretch_, bar_; ///< scratch for yieldSpeed
     std::vector<Crossing> crossings_;
     glm::vec2 lastPos_{};
     bool havePos_ = false;
