@@ -24,8 +24,8 @@ namespace app {
 /// closed with taps on its OK button, as a new player would. Where traffic crosses the line
 /// (or a hazard that a looping animator moves, such as a sliding gate) it waits short of the
 /// crossing until the way is clear for the whole time it needs to get over, and once it is
-/// on the crossing it keeps going. Put back after a crash, it plans
-/// again from where it stands.
+/// on the crossing it keeps going. Put back after a crash, it plans again from where it
+/// stands.
 ///
 /// A bay is driven into the way its layout asks: nose first when the route comes from
 /// behind it; backwards (past the mouth, then an L back in) when the route comes from the
