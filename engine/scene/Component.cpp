@@ -13,8 +13,7 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 
-SceneHost& Component::host() const {
-    if (host_) return *host_;
+SceneHost& Component::currentHost() {
     SceneHost* current = SceneHost::currentOrNull();
     assert(current && "no engine");
     return *current;

@@ -95,7 +95,8 @@ private:
     friend class Engine;
     friend class TypeRegistry;
 
-    SceneHost& host() const;
+    SceneHost& host() const { return host_ ? *host_ : currentHost(); }
+    static SceneHost& currentHost(); ///< for a component not (yet) on an object of a scene
     GameObject* gameObject_ = nullptr;
     SceneHost* host_ = nullptr;
     const TypeInfo* type_ = nullptr;

@@ -13,8 +13,7 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
 }
 
 void GameObject::setType(Component& c, const SceneHost& host) {
-    Component& raw = c;
-    if (const TypeInfo* t = host.typeOf(typeid(raw))) {
+    if (const TypeInfo* t = host.typeOf(typeid(c))) {
         c.type_ = t;
         c.typeName_ = &host.typeName(*t);
     }
