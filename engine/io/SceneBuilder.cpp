@@ -296,8 +296,8 @@ void SceneBuilder::checkRequired() {
     }
 }
 
-std::vector<std::string> SceneBuilder::check() const {
-    std::vector<std::string> out;
+std::vector<SceneBuilder::Problem> SceneBuilder::check() const {
+    std::vector<Problem> out;
     for (const Built& b : built_) {
         const TypeInfo* t = b.component->type();
         if (!t || !t->check) continue;
@@ -308,8 +308,8 @@ std::vector<std::string> SceneBuilder::check() const {
             report.problem("", std::string("the check failed: ") + e.what());
         }
         for (const auto& p : report.problems())
-            out.push_back(b.file + ": " + b.component->gameObject().path() + ": " + t->name +
-                          (p.field.empty() ? "" : "." + p.field) + ": " + p.message);
+            out.push_back({b.file, b.component->gameObject().path(),
+                           t->name + (p.field.empty() ? "" : "." + p.field) + ": " + p.message});
     }
     return out;
 }

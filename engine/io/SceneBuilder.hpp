@@ -35,9 +35,15 @@ public:
     /// Resolves the references of everything built, then refuses a required field left
     /// unfilled.
     void finish();
+    /// A problem a component type's check found: `file: object: what`, where `what` is
+    /// "Component.field: message".
+    struct Problem {
+        std::string file, object, what;
+        std::string text() const { return file + ": " + object + ": " + what; }
+    };
     /// After finish: runs the content check of every component built that has one (see
-    /// TypeBuilder::check) and returns each problem as "file: object: Component.field: message".
-    std::vector<std::string> check() const;
+    /// TypeBuilder::check), naming each problem by the file that wrote the component.
+    std::vector<Problem> check() const;
 
     /// The deepest chain of objects (children, prefab instances inside prefabs) a load builds.
     static constexpr int kMaxObjectDepth = 128;

@@ -81,7 +81,8 @@ template <class T> void readValue(const Json& j, T& out, LoadContext& ctx);
 
 // ---- field lists (components and plain structs) -----------------------------------------
 
-/// Marks a field that a scene must fill: `t.field("mt_startPosition", &LevelData::mt_startPosition, eng::required)`.
+/// Marks a component field that a scene must fill:
+/// `t.field("mt_startPosition", &LevelData::mt_startPosition, eng::required)`.
 /// A required reference must name an object (null and "" do not); a required array must
 /// have at least one entry, and each of its references must name an object; a required
 /// string must not be empty. The loader refuses a file that leaves one unfilled.
@@ -146,11 +147,6 @@ template <class Owner> struct FieldList {
 
     template <class M, class C> FieldList& field(std::string name, M C::*member) {
         fields.push_back(makeField<Owner, Owner>(std::move(name), member));
-        return *this;
-    }
-    template <class M, class C> FieldList& field(std::string name, M C::*member, Required) {
-        static_assert(CanBeRequired<M>, "only references, strings and arrays can be required");
-        fields.push_back(makeField<Owner, Owner>(std::move(name), member, true));
         return *this;
     }
     const FieldEntry<Owner>* find(std::string_view name) const {

@@ -7,21 +7,32 @@
 #include "engine/runtime/Engine.hpp"
 #include "engine/scene/Scene.hpp"
 
+#include <set>
+#include <utility>
+
 namespace eng {
 
 namespace {
 
+/// What each check found, so that a prefab checked on its own does not repeat what its use
+/// in a scene already said about the same file.
+struct Findings {
+    std::vector<std::string>& problems;
+    std::set<std::pair<std::string, std::string>> said; // (file, "Component.field: message")
+};
+
 // One file: its load error, or else every problem its components' checks report.
 void checkOne(Engine& engine, Content& content, const std::string& file, const Json& doc, const std::string& name,
-              std::vector<std::string>& problems) {
+              Findings& found) {
     try {
         Scene scene(engine, name, content.buildIndexOf(name));
         SceneBuilder b(engine, content, file, doc, scene);
         b.step(static_cast<std::size_t>(-1));
         b.finish();
-        for (std::string& p : b.check()) problems.push_back(std::move(p));
+        for (const SceneBuilder::Problem& p : b.check())
+            if (found.said.emplace(p.file, p.what).second) found.problems.push_back(p.text());
     } catch (const ContentError& e) {
-        problems.emplace_back(e.what());
+        found.problems.emplace_back(e.what());
     }
 }
 
@@ -29,6 +40,7 @@ void checkOne(Engine& engine, Content& content, const std::string& file, const J
 
 ContentChecker::Result ContentChecker::check(const std::shared_ptr<Content>& content) {
     Result r;
+    Findings found{r.problems, {}};
     Engine engine(content);
     for (const std::string& name : content->buildScenes()) {
         ++r.scenes;
@@ -40,13 +52,13 @@ ContentChecker::Result ContentChecker::check(const std::shared_ptr<Content>& con
             r.problems.emplace_back(e.what());
             continue;
         }
-        checkOne(engine, *content, file, *doc, name, r.problems);
+        checkOne(engine, *content, file, *doc, name, found);
     }
     for (const std::string& prefab : content->prefabNames()) {
         ++r.prefabs;
         // A prefab on its own is a scene of one instance of it.
         const Json doc = {{"objects", Json::array({Json{{"name", prefab}, {"prefab", prefab}}})}};
-        checkOne(engine, *content, "(prefab " + prefab + ")", doc, "(prefab check)", r.problems);
+        checkOne(engine, *content, "(prefab " + prefab + ")", doc, "(prefab check)", found);
     }
     return r;
 }

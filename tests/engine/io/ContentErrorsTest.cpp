@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -167,6 +168,7 @@ TEST_F(ContentErrors, TheCheckerReportsLoadErrorsAndTypeChecksByFileObjectAndFie
     content->addScene(
         "Broken", eng::Json::parse(R"({"objects":[{"name":"Goal"},{"name":"A","components":[{"type":"Holder"}]}]})"));
     content->addPrefab("Lone", eng::Json::parse(R"({"name":"Lone","components":[{"type":"Checked","i":-2}]})"));
+    content->addScene("Uses", eng::Json::parse(R"({"objects":[{"name":"Here","prefab":"Lone"}]})"));
     const eng::ContentChecker::Result r = eng::ContentChecker::check(content);
     auto has = [&](const std::string& text) {
         for (const std::string& p : r.problems)
@@ -175,9 +177,13 @@ TEST_F(ContentErrors, TheCheckerReportsLoadErrorsAndTypeChecksByFileObjectAndFie
     };
     EXPECT_TRUE(has("scenes/Good.json: C: Checked.i: must not be negative"));
     EXPECT_TRUE(has("scenes/Broken.json: A: Holder.target: is required"));
-    EXPECT_TRUE(has("prefabs/Lone.json: Lone: Checked.i: must not be negative"));
+    // The prefab's own problem is said once: where the scene uses it, not again on its own.
+    EXPECT_TRUE(has("prefabs/Lone.json: Here: Checked.i: must not be negative"));
+    EXPECT_EQ(std::count_if(r.problems.begin(), r.problems.end(),
+                            [](const std::string& p) { return p.find("prefabs/Lone.json") != std::string::npos; }),
+              1);
     EXPECT_TRUE(has("Empty: prefab \"Empty\" is empty"));
-    EXPECT_EQ(r.scenes, 2u);
+    EXPECT_EQ(r.scenes, 3u);
 }
 
 TEST_F(ContentErrors, ABadPrefabAtRunTimeLeavesNothingOfItInTheScene) {
