@@ -68,7 +68,7 @@ bool FocusNavigator::ringVisible() const {
 
 std::vector<Selectable*> FocusNavigator::candidates() const {
     std::vector<Selectable*> out;
-    const UiModule* ui = engine_ ? engine_->module<UiModule>() : nullptr;
+    UiModule* ui = engine_ ? engine_->module<UiModule>() : nullptr;
     if (!ui) return out;
     const glm::vec2 screen = engine_->input().screenSize();
     for (const UiDrawItem& item : ui->drawList()) {

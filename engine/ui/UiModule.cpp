@@ -23,6 +23,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace eng {
 namespace {
@@ -42,13 +45,38 @@ glm::mat3 rotationScale(float degrees, glm::vec2 s) {
     return m;
 }
 
+// What a component is to the layout, as bits.
+enum UiKind : std::uint8_t {
+    kRect = 1,
+    kGroup = 2,
+    kImage = 4,
+    kText = 8,
+    kCanvas = 16,
+    kTouchArea = 32,
+    kVisualOnly = 64, ///< a transform, rect, image, text, canvas or canvas group
+};
+
+// A layout asks what every component of every widget is, each frame; a failing
+// dynamic_cast compares type names, so each dynamic type is worked out once.
+std::uint8_t kindOf(const Component& c) {
+    thread_local std::unordered_map<const std::type_info*, std::uint8_t> known;
+    const std::type_info* type = &typeid(c);
+    if (auto it = known.find(type); it != known.end()) return it->second;
+    std::uint8_t k = 0;
+    if (dynamic_cast<const RectTransform*>(&c)) k |= kRect;
+    if (dynamic_cast<const CanvasGroup*>(&c)) k |= kGroup;
+    if (dynamic_cast<const Image*>(&c)) k |= kImage;
+    if (dynamic_cast<const Text*>(&c)) k |= kText;
+    if (dynamic_cast<const Canvas*>(&c)) k |= kCanvas;
+    if (dynamic_cast<const TouchArea*>(&c)) k |= kTouchArea;
+    if ((k & (kRect | kGroup | kImage | kText | kCanvas)) || dynamic_cast<const Transform*>(&c)) k |= kVisualOnly;
+    known.emplace(type, k);
+    return k;
+}
+
 /// Plain visuals never take pointer events themselves; the press goes to an object
 /// further up that carries behaviour.
-bool isVisualOnly(const Component& c) {
-    return dynamic_cast<const Transform*>(&c) || dynamic_cast<const RectTransform*>(&c) ||
-           dynamic_cast<const Image*>(&c) || dynamic_cast<const Text*>(&c) || dynamic_cast<const Canvas*>(&c) ||
-           dynamic_cast<const CanvasGroup*>(&c);
-}
+bool isVisualOnly(const Component& c) { return (kindOf(c) & kVisualOnly) != 0; }
 
 bool takesPointer(const GameObject& g) {
     for (auto& c : g.components())
@@ -59,9 +87,10 @@ bool takesPointer(const GameObject& g) {
 bool isHitTarget(const GameObject& g) {
     for (auto& c : g.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* i = dynamic_cast<const Image*>(c.get()); i && i->raycastTarget) return true;
-        if (auto* t = dynamic_cast<const Text*>(c.get()); t && t->raycastTarget) return true;
-        if (auto* a = dynamic_cast<const TouchArea*>(c.get()); a && a->raycastTarget) return true;
+        const std::uint8_t k = kindOf(*c);
+        if ((k & kImage) && static_cast<const Image*>(c.get())->raycastTarget) return true;
+        if ((k & kText) && static_cast<const Text*>(c.get())->raycastTarget) return true;
+        if ((k & kTouchArea) && static_cast<const TouchArea*>(c.get())->raycastTarget) return true;
     }
     return false;
 }
@@ -83,8 +112,9 @@ template <class F> void deliver(ObjectId objectId, F&& fn) {
 void collectCanvases(GameObject& g, std::vector<Canvas*>& out) {
     if (!g.activeInHierarchy()) return;
     for (auto& comp : g.components()) {
-        auto* c = dynamic_cast<Canvas*>(comp.get());
-        if (!c || !c->enabled()) continue;
+        if (!(kindOf(*comp) & kCanvas)) continue;
+        auto* c = static_cast<Canvas*>(comp.get());
+        if (!c->enabled()) continue;
         out.push_back(c);
         return; // canvases below a canvas are laid out as plain rects
     }
@@ -107,12 +137,14 @@ void UiModule::sceneUnloading(Scene& scene) {
     drawList_.clear();
     hitList_.clear();
     laid_.clear();
+    stale_ = true;
 }
 
 // ---- layout ---------------------------------------------------------------------------
 
 void UiModule::layout() {
     if (!engine_) return;
+    stale_ = false;
     for (auto& r : laid_)
         if (RectTransform* rt = r.get()) rt->laidOut_ = false;
     laid_.clear();
@@ -147,10 +179,14 @@ void UiModule::visit(GameObject& g, const Frame& parent, Canvas& canvas, float a
     // One pass over the components finds the rect and any canvas group.
     RectTransform* rt = nullptr;
     for (auto& c : g.components()) {
-        if (!rt) rt = dynamic_cast<RectTransform*>(c.get());
-        if (auto* grp = dynamic_cast<CanvasGroup*>(c.get()); grp && grp->enabled()) {
-            alpha *= std::clamp(grp->alpha, 0.0f, 1.0f);
-            blocks = blocks && grp->blocksRaycasts;
+        const std::uint8_t k = kindOf(*c);
+        if (!rt && (k & kRect)) rt = static_cast<RectTransform*>(c.get());
+        if (k & kGroup) {
+            auto* grp = static_cast<CanvasGroup*>(c.get());
+            if (grp->enabled()) {
+                alpha *= std::clamp(grp->alpha, 0.0f, 1.0f);
+                blocks = blocks && grp->blocksRaycasts;
+            }
         }
     }
     Frame own = parent;
@@ -181,9 +217,9 @@ void UiModule::visit(GameObject& g, const Frame& parent, Canvas& canvas, float a
 
         for (auto& c : g.components()) {
             if (!c->isActiveAndEnabled()) continue;
-            if (auto* img = dynamic_cast<Image*>(c.get())) drawList_.push_back({&canvas, &g, rt, img, nullptr, alpha});
-            else if (auto* txt = dynamic_cast<Text*>(c.get()))
-                drawList_.push_back({&canvas, &g, rt, nullptr, txt, alpha});
+            const std::uint8_t k = kindOf(*c);
+            if (k & kImage) drawList_.push_back({&canvas, &g, rt, static_cast<Image*>(c.get()), nullptr, alpha});
+            else if (k & kText) drawList_.push_back({&canvas, &g, rt, nullptr, static_cast<Text*>(c.get()), alpha});
         }
         if (blocks && isHitTarget(g)) hitList_.push_back({&g, rt});
     }
@@ -194,7 +230,7 @@ void UiModule::visit(GameObject& g, const Frame& parent, Canvas& canvas, float a
     }
 }
 
-void UiModule::render() { layout(); }
+void UiModule::render() { stale_ = true; }
 
 // ---- hit-testing ----------------------------------------------------------------------
 

@@ -70,8 +70,13 @@ public:
 
     /// Lays out every canvas now for the engine's current screen size.
     void layout();
-    /// The widgets of the last layout, back to front.
-    const std::vector<UiDrawItem>& drawList() const { return drawList_; }
+    /// The widgets, back to front, as laid out after this frame's updates. The end of a frame
+    /// only marks the layout out of date; the first reader lays it out again, so a run that
+    /// draws nothing (headless) lays out once a frame, for input, instead of twice.
+    const std::vector<UiDrawItem>& drawList() {
+        if (stale_) layout();
+        return drawList_;
+    }
     /// The object that would take a pointer at this screen point (after bubbling), or
     /// nullptr; `hit` receives the widget actually hit.
     GameObject* raycast(glm::vec2 screen, GameObject** hit = nullptr) const;
@@ -108,6 +113,7 @@ private:
 
     Engine* engine_ = nullptr;
     std::vector<UiDrawItem> drawList_;
+    bool stale_ = true;             ///< widgets may have moved since the last layout
     std::vector<HitEntry> hitList_; ///< raycast targets, back to front
     std::vector<Finger> fingers_;
     std::vector<Ref<RectTransform>> laid_; ///< rects of the last layout

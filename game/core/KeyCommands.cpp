@@ -136,7 +136,7 @@ void KeyCommands::onGui() {
     if (device == eng::InputDevice::Pointer) return;
     const bool pad = device == eng::InputDevice::Gamepad;
     const eng::Color colour{1.0f, 0.85f, 0.15f, 1.0f};
-    const eng::UiModule* ui = engine().module<eng::UiModule>();
+    eng::UiModule* ui = engine().module<eng::UiModule>();
     if (!ui) return;
     const glm::vec2 screen = engine().input().screenSize();
     const eng::Button* last = nullptr;
