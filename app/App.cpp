@@ -464,7 +464,8 @@ int checkContent(const std::string& dir) {
     for (const std::string& prefab : content->prefabNames()) {
         try {
             eng::Scene scene(engine, "(prefab check)", -1);
-            eng::SceneBuilder::instantiate(engine, *content, prefab, scene, nullptr);
+            eng::SceneBuilder::instantiate(engine, *content, prefab, scene, nullptr,
+                                           eng::SceneBuilder::SceneRefs::Unchecked);
         } catch (const eng::ContentError& e) {
             eng::logError("content error: {}", e.what());
             ++errors;

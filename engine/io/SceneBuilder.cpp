@@ -222,11 +222,12 @@ GameObject* SceneBuilder::resolve(const DeferredRef& r) const {
     return scene_.find(p, true);
 }
 
-void SceneBuilder::finish() {
+void SceneBuilder::finish(SceneRefs sceneRefs) {
     // A reference may be added while resolving (none today); iterate by index.
     for (std::size_t i = 0; i < refs_.size(); ++i) {
         DeferredRef r = refs_[i];
         GameObject* g = resolve(r);
+        if (!g && sceneRefs == SceneRefs::Unchecked && r.path.front() == '/') continue;
         if (!g) throw ContentError(r.where + ": reference \"" + r.path + "\" names no object");
         try {
             r.assign(*g);
@@ -238,14 +239,14 @@ void SceneBuilder::finish() {
 }
 
 GameObject& SceneBuilder::instantiate(Engine& engine, Content& content, std::string_view prefab, Scene& scene,
-                                      Transform* parent) {
+                                      Transform* parent, SceneRefs sceneRefs) {
     Json doc = Json::object({{"prefab", std::string(prefab)}});
     static const Json empty = Json::object();
     SceneBuilder b(engine, content, "(instantiate)", empty, scene);
     Scene::BuildGuard guard(scene);
     GameObject& g = b.buildObject(doc, parent, nullptr, "(instantiate)", 0, false);
     try {
-        b.finish();
+        b.finish(sceneRefs);
     } catch (...) {
         scene.destroyNow(g);
         throw;
