@@ -1,5 +1,7 @@
 #include "app/Autopilot.hpp"
 
+#include "app/AutopilotTrailer.hpp"
+
 #include "engine/physics/WheelCollider.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/Module.hpp"
@@ -156,6 +158,7 @@ bool Autopilot::selectGear(int gear) {
 
 void Autopilot::plan(const eng::VehicleController& car, eng::GameObject& spot) {
     const eng::Transform& ct = car.transform();
+    clearLength_ = std::max(kCarLength, AutopilotTrailer::reachBehind(car) + 1.0f);
     std::vector<Pose> poses;
     poses.push_back({flat(ct.position()), unit(flat(ct.forward()), {0, 1})});
 
@@ -250,7 +253,7 @@ void Autopilot::findCrossings(eng::Engine& engine) {
             if (flatOff < kLaneReach) near = true;
         }
         // Lanes close together are one crossing: nobody waits between them.
-        if (near && !inside && !crossings_.empty() && along_[i] - crossings_.back().to < kCarLength + kWaitShort)
+        if (near && !inside && !crossings_.empty() && along_[i] - crossings_.back().to < clearLength_ + kWaitShort)
             inside = true;
         if (near && !inside) crossings_.push_back({along_[i], along_[i]});
         if (near) crossings_.back().to = along_[i];
@@ -262,12 +265,12 @@ void Autopilot::findCrossings(eng::Engine& engine) {
 float Autopilot::yieldSpeed(float v) {
     const float here = along_.empty() ? 0.0f : along_[nearest_];
     for (const Crossing& c : crossings_) {
-        if (c.to + kCarLength < here) continue; // behind us
+        if (c.to + clearLength_ < here) continue; // behind us
         const float toStart = c.from - here;
         if (toStart < kWaitShort - 0.5f) return kTopSpeed; // on it: keep going
         // The crossing must be free from a little before we reach it until we are over it.
         const float enter = timeToCover(toStart, v) - 1.0f;
-        const float leave = timeToCover(c.to + kCarLength - here, v) + 1.0f;
+        const float leave = timeToCover(c.to + clearLength_ - here, v) + 1.0f;
         bool clear = true;
         for (const auto& ref : traffic_) {
             eng::AiDriver* d = ref.get();

@@ -74,6 +74,7 @@ private:
     };
     std::vector<eng::Ref<eng::AiDriver>> traffic_;
     std::vector<Crossing> crossings_;
+    float clearLength_ = 5.0f; ///< m of the line beyond a crossing before the car (and its trailer) is off it
     glm::vec2 lastPos_{};
     bool havePos_ = false;
     bool waiting_ = false;
