@@ -3,7 +3,7 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/support/Log.hpp"
 #include "engine/ui/Button.hpp"
-#include "engine/ui/Text.hpp"
+#include "engine/ui/Image.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/core/TruckProgress.hpp"
 #include "game/core/UIInputHandler.hpp"
@@ -14,7 +14,7 @@ void DummyLevelSelection::reflect(eng::TypeBuilder<DummyLevelSelection>& t) {
     t.field("mg_panel", &DummyLevelSelection::mg_panel)
         .field("mg_levelButtons", &DummyLevelSelection::mg_levelButtons)
         .field("mg_locks", &DummyLevelSelection::mg_locks)
-        .field("mtext_stars", &DummyLevelSelection::mtext_stars)
+        .field("mg_stars", &DummyLevelSelection::mg_stars)
         .method<&DummyLevelSelection::LevelSelected>("LevelSelected")
         .method<&DummyLevelSelection::OpenPanel>("OpenPanel")
         .method<&DummyLevelSelection::ClosePanel>("ClosePanel")
@@ -33,11 +33,12 @@ void DummyLevelSelection::UpdateLocks() {
         if (eng::Button* b = mg_levelButtons[i].get()) b->interactable = level <= open;
         if (i < mg_locks.size())
             if (eng::GameObject* lock = mg_locks[i].get()) lock->setActive(level > open);
-        if (i < mtext_stars.size())
-            if (eng::Text* stars = mtext_stars[i].get()) {
-                const int n = TruckProgress::ReadStars(level);
-                stars->text =
-                    std::string(static_cast<std::size_t>(n), '*') + std::string(3 - static_cast<std::size_t>(n), '-');
+        if (i < mg_stars.size())
+            if (eng::GameObject* stars = mg_stars[i].get()) {
+                const int won = TruckProgress::ReadStars(level);
+                int k = 0;
+                for (eng::Image* star : stars->getComponentsInChildren<eng::Image>(true))
+                    star->sprite = k++ < won ? "star" : "star_empty";
             }
     }
 }

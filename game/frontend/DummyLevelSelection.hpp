@@ -7,7 +7,6 @@
 
 namespace eng {
 class Button;
-class Text;
 } // namespace eng
 
 namespace game {
@@ -20,7 +19,8 @@ public:
     eng::Ref<eng::GameObject> mg_panel;                 ///< the selector's panel; hidden until opened
     std::vector<eng::Ref<eng::Button>> mg_levelButtons; ///< entry n - 1 starts truck level n
     std::vector<eng::Ref<eng::GameObject>> mg_locks;    ///< entry n - 1 shows while level n is locked
-    std::vector<eng::Ref<eng::Text>> mtext_stars;       ///< entry n - 1 shows the best stars of level n
+    /// Entry n - 1 holds level n's three star images, lit ("star") for each best star won.
+    std::vector<eng::Ref<eng::GameObject>> mg_stars;
 
     /// Starts truck level `levelNumber` (1 to 3) when it is open; a locked or unknown level
     /// is logged and nothing happens.

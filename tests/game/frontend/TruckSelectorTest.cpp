@@ -4,7 +4,7 @@
 #include "game/level/LevelFixture.hpp"
 
 #include "engine/ui/Button.hpp"
-#include "engine/ui/Text.hpp"
+#include "engine/ui/Image.hpp"
 #include "game/core/TruckProgress.hpp"
 #include "game/frontend/DummyLevelSelection.hpp"
 
@@ -24,17 +24,23 @@ const char* kScreen = R"({
       { "name": "Panel", "active": false, "components": [ { "type": "RectTransform" } ], "children": [
         { "name": "Level1", "components": [ { "type": "RectTransform" }, { "type": "Image" }, { "type": "Button" } ],
           "children": [ { "name": "Lock", "components": [ { "type": "RectTransform" } ] },
-                        { "name": "Stars", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] },
+                        { "name": "Stars", "children": [ { "name": "A", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] },
+                          { "name": "B", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] },
+                          { "name": "C", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] } ] } ] },
         { "name": "Level2", "components": [ { "type": "RectTransform" }, { "type": "Image" }, { "type": "Button" } ],
           "children": [ { "name": "Lock", "components": [ { "type": "RectTransform" } ] },
-                        { "name": "Stars", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] },
+                        { "name": "Stars", "children": [ { "name": "A", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] },
+                          { "name": "B", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] },
+                          { "name": "C", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] } ] } ] },
         { "name": "Level3", "components": [ { "type": "RectTransform" }, { "type": "Image" }, { "type": "Button" } ],
           "children": [ { "name": "Lock", "components": [ { "type": "RectTransform" } ] },
-                        { "name": "Stars", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] } ] } ] },
+                        { "name": "Stars", "children": [ { "name": "A", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] },
+                          { "name": "B", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] },
+                          { "name": "C", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] } ] } ] } ] } ] },
     { "name": "TruckSelector", "components": [ { "type": "DummyLevelSelection", "mg_panel": "UI/Panel",
         "mg_levelButtons": ["UI/Panel/Level1", "UI/Panel/Level2", "UI/Panel/Level3"],
         "mg_locks": ["UI/Panel/Level1/Lock", "UI/Panel/Level2/Lock", "UI/Panel/Level3/Lock"],
-        "mtext_stars": ["UI/Panel/Level1/Stars", "UI/Panel/Level2/Stars", "UI/Panel/Level3/Stars"] } ] }
+        "mg_stars": ["UI/Panel/Level1/Stars", "UI/Panel/Level2/Stars", "UI/Panel/Level3/Stars"] } ] }
   ]
 })";
 
@@ -130,8 +136,19 @@ TEST_F(TruckSelectorTest, AWonTruckLevelOpensTheNextAndKeepsItsBestStars) {
     EXPECT_FALSE(eng::prefs().hasKey("Game_LevelStars_2"));
     // The selector shows them.
     open();
-    EXPECT_EQ(e.scene().find("UI/Panel/Level2/Stars", true)->getComponent<eng::Text>()->text, "***");
-    EXPECT_EQ(e.scene().find("UI/Panel/Level1/Stars", true)->getComponent<eng::Text>()->text, "**-");
+    auto lit = [&](int level) {
+        std::string s;
+        for (const char* star : {"A", "B", "C"})
+            s += e.scene().find("UI/Panel/Level" + std::to_string(level) + "/Stars/" + star, true)
+                             ->getComponent<eng::Image>()
+                             ->sprite == "star"
+                     ? '*'
+                     : '-';
+        return s;
+    };
+    EXPECT_EQ(lit(1), "**-");
+    EXPECT_EQ(lit(2), "***");
+    EXPECT_EQ(lit(3), "*--");
 }
 
 } // namespace
