@@ -450,6 +450,9 @@ void Autopilot::tick(eng::Engine& engine) {
         return;
     }
     replanOnChange(*car, *spot);
+    // A trailer that must be backed into its bay: the trailer driver takes the wheel.
+    const AutopilotTrailer::Controls controls{[&](float v, float steer) { setPedals(*car, v, steer); }, &selectGear};
+    if (trailer_.drive(*car, *spot, now, controls)) return;
     switch (phase_) {
     case Phase::Plan:
         if (!startApproach(engine, *car, *spot, now)) break;
