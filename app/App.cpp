@@ -239,7 +239,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, Session& s) {
     cli.set_version_flag("--version", std::string("parkade ") + PARKADE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window (fixed 1/60 s frames)");
     cli.add_option("--scene", o.scene, "Start in this scene instead of the splash (a level: its theme's scene)");
-    cli.add_option("--level", o.level, "Selected level (also selects theme 1)")->check(CLI::Range(1, 1000));
+    cli.add_option("--level", o.level,
+                   "Selected level (also selects theme 1, or the truck theme with --scene Game_Theme_2)")
+        ->check(CLI::Range(1, 1000));
     cli.add_option("--car", o.car, "Selected car (default: car 1)")->check(CLI::Range(1, 1000));
     cli.add_option("--script", o.script, "Play script to run (docs/scripts.md)")->check(regularFile());
     cli.add_option("--prefs", o.prefs, "Save file (default under the user's data folder)");
@@ -332,7 +334,7 @@ void setUpBench(Session& s) {
     }
     if (s.bench()) {
         o.headless = true;
-        o.scene = "Game_Theme_1";
+        if (o.scene != "Game_Theme_2") o.scene = "Game_Theme_1"; // a truck level with --scene Game_Theme_2
         o.level = o.benchLevel;
         if (o.car <= 0) o.car = 1;
         o.script.clear();
@@ -473,7 +475,8 @@ void startEngine(Session& s) {
 
     if (o.level > 0) {
         game::StaticVariables::sv_ilevelSelected = o.level;
-        game::StaticVariables::sv_iThemeNumber = 1;
+        // The truck yard's levels belong to the truck theme.
+        game::StaticVariables::sv_iThemeNumber = o.scene == "Game_Theme_2" ? 2 : 1;
         // As if the level had been picked on the level-selection screen: in-level buttons work.
         game::StaticVariables::enum_MenuState = game::e_MenuState::LevelSelection;
     }

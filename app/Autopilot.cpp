@@ -1,5 +1,7 @@
 #include "app/Autopilot.hpp"
 
+#include "app/AutopilotTrailer.hpp"
+
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/WheelCollider.hpp"
@@ -223,6 +225,7 @@ Autopilot::BayKind Autopilot::bayKind(const eng::GameObject& spot, glm::vec2 fac
 
 void Autopilot::plan(const eng::VehicleController& car, eng::GameObject& spot) {
     const GroundPose g = groundPose(car);
+    clearLength_ = std::max(kCarLength, AutopilotTrailer::reachBehind(car) + 1.0f);
     std::vector<Pose> poses;
     poses.push_back({g.pos, g.fwd});
 
@@ -414,7 +417,7 @@ void Autopilot::findCrossings(eng::Engine& engine) {
         }
         for (std::size_t k = 0; k < sweep.size() && !near; ++k) near = glm::length(sweep[k] - path_[i]) < kHazardRoom;
         // Lanes close together are one crossing: nobody waits between them.
-        if (near && !inside && !crossings_.empty() && along_[i] - crossings_.back().to < kCarLength + kWaitShort)
+        if (near && !inside && !crossings_.empty() && along_[i] - crossings_.back().to < clearLength_ + kWaitShort)
             inside = true;
         if (near && !inside) crossings_.push_back({along_[i], along_[i]});
         if (near) crossings_.back().to = along_[i];
@@ -427,14 +430,14 @@ void Autopilot::findCrossings(eng::Engine& engine) {
 float Autopilot::yieldSpeed(float v) {
     const float here = along_.empty() ? 0.0f : along_[nearest_];
     for (const Crossing& c : crossings_) {
-        if (c.to + kCarLength < here) continue; // behind us
+        if (c.to + clearLength_ < here) continue; // behind us
         const float toStart = c.from - here;
         if (toStart < kWaitShort - 0.5f) return kTopSpeed; // on it: keep going
         // Farther than a stop from full speed takes, nothing needs slowing for yet.
         if (toStart > kWaitShort + kTopSpeed * kTopSpeed / (2.0f * kStopDecel) + 1.0f) return kTopSpeed;
         // The crossing must be free from a little before we reach it until we are over it.
         const float enter = timeToCover(toStart, v) - 1.0f;
-        const float leave = timeToCover(c.to + kCarLength - here, v) + 1.0f;
+        const float leave = timeToCover(c.to + clearLength_ - here, v) + 1.0f;
         // The stretch of the line over the crossing, and a box round it to skip far points.
         stretch_.clear();
         glm::vec2 lo(1e30f), hi(-1e30f);
@@ -635,6 +638,9 @@ void Autopilot::tick(eng::Engine& engine) {
         return;
     }
     replanOnChange(*car, *spot);
+    // A trailer that must be backed into its bay: the trailer driver takes the wheel.
+    const AutopilotTrailer::Controls controls{[&](float v, float steer) { setPedals(*car, v, steer); }, &selectGear};
+    if (trailer_.drive(*car, *spot, now, controls)) return;
     switch (phase_) {
     case Phase::Plan:
         if (!startApproach(engine, *car, *spot, now)) break;

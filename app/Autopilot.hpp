@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AutopilotTrailer.hpp"
 #include "engine/scene/Object.hpp"
 
 #include <glm/vec2.hpp>
@@ -107,6 +108,8 @@ private:
     std::vector<Hazard> hazards_;
     std::vector<glm::vec2> stretch_, bar_; ///< scratch for yieldSpeed
     std::vector<Crossing> crossings_;
+    AutopilotTrailer trailer_;
+    float clearLength_ = 5.0f; ///< m of the line beyond a crossing before the car (and its trailer) is off it
     glm::vec2 lastPos_{};
     bool havePos_ = false;
     bool waiting_ = false;

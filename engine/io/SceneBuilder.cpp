@@ -266,11 +266,12 @@ GameObject* SceneBuilder::resolve(const DeferredRef& r) const {
     return scene_.find(p, true);
 }
 
-void SceneBuilder::finish() {
+void SceneBuilder::finish(SceneRefs sceneRefs) {
     // A reference may be added while resolving (none today); iterate by index.
     for (std::size_t i = 0; i < refs_.size(); ++i) {
         DeferredRef r = refs_[i];
         GameObject* g = resolve(r);
+        if (!g && sceneRefs == SceneRefs::Unchecked && r.path.front() == '/') continue;
         if (!g) throw ContentError(r.where + ": reference \"" + r.path + "\" names no object");
         try {
             r.assign(*g);
@@ -315,7 +316,7 @@ std::vector<SceneBuilder::Problem> SceneBuilder::check() const {
 }
 
 GameObject& SceneBuilder::instantiate(Engine& engine, Content& content, std::string_view prefab, Scene& scene,
-                                      Transform* parent) {
+                                      Transform* parent, SceneRefs sceneRefs) {
     Json doc = Json::object({{"prefab", std::string(prefab)}});
     static const Json empty = Json::object({{"objects", Json::array()}});
     SceneBuilder b(engine, content, "(instantiate)", empty, scene);
@@ -323,7 +324,7 @@ GameObject& SceneBuilder::instantiate(Engine& engine, Content& content, std::str
     try {
         GameObject& g =
             b.guarded([&]() -> GameObject& { return b.buildObject(doc, parent, nullptr, "(instantiate)", 0, false); });
-        b.guarded([&] { b.finish(); });
+        b.guarded([&] { b.finish(sceneRefs); });
         return g;
     } catch (...) {
         // Whatever was built of it goes: a bad prefab leaves nothing behind in the scene.

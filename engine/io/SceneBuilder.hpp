@@ -32,9 +32,13 @@ public:
     /// Builds up to `maxRoots` more root objects; true when every root is built.
     bool step(std::size_t maxRoots);
     float fraction() const;
+    /// Whether a reference to the scene's roots ("/UIInputHandler") must resolve. A prefab
+    /// checked on its own has no scene around it: the scenes that place it check those.
+    enum class SceneRefs { Required, Unchecked };
+
     /// Resolves the references of everything built, then refuses a required field left
     /// unfilled.
-    void finish();
+    void finish(SceneRefs sceneRefs = SceneRefs::Required);
     /// A problem a component type's check found: `file: object: what`, where `what` is
     /// "Component.field: message".
     struct Problem {
@@ -50,7 +54,7 @@ public:
 
     /// Builds one prefab instance under `parent` (or as a root) in a scene, references resolved.
     static GameObject& instantiate(Engine& engine, Content& content, std::string_view prefab, Scene& scene,
-                                   Transform* parent);
+                                   Transform* parent, SceneRefs sceneRefs = SceneRefs::Required);
 
 private:
     struct Ctx;

@@ -86,6 +86,7 @@ struct BodyRec {
     glm::quat prevRot{1, 0, 0, 0}, curRot{1, 0, 0, 0};
     std::uint32_t version = 0;
     bool written = false;
+    bool movedByGame = false; ///< during interpolation: moved by the game since the last write
     std::unique_ptr<VehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
     ObjInfo info;

@@ -679,17 +679,19 @@ struct PhysicsWorld::Impl {
     }
 
     void interpolate(float alpha) {
+        // A body the game moved since the last write keeps its new pose and its stale
+        // version, so the next step teleports it; the versions of the others are taken after
+        // every write, as a parent's write moves its children.
+        for (auto& bp : bodies) bp->movedByGame = bp->bt && bp->rb->transform().version() != bp->version;
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
-            if (!b.bt || !b.written || !b.rb->interpolate() || b.rb->isKinematic()) continue;
-            Transform& t = b.rb->transform();
-            if (t.version() != b.version) continue; // moved by the game: the next step teleports
+            if (!b.bt || !b.written || !b.rb->interpolate() || b.rb->isKinematic() || b.movedByGame) continue;
             glm::vec3 p = glm::mix(b.prevPos, b.curPos, alpha);
             glm::quat r = glm::slerp(b.prevRot, b.curRot, alpha);
-            t.setPositionAndRotation(p, r);
+            b.rb->transform().setPositionAndRotation(p, r);
         }
         for (auto& bp : bodies)
-            if (bp->bt && bp->rb->interpolate()) bp->version = bp->rb->transform().version();
+            if (bp->bt && bp->rb->interpolate() && !bp->movedByGame) bp->version = bp->rb->transform().version();
     }
 
     // ---- triggers --------------------------------------------------------------------

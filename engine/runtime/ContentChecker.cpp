@@ -23,12 +23,12 @@ struct Findings {
 
 // One file: its load error, or else every problem its components' checks report.
 void checkOne(Engine& engine, Content& content, const std::string& file, const Json& doc, const std::string& name,
-              Findings& found) {
+              Findings& found, SceneBuilder::SceneRefs sceneRefs = SceneBuilder::SceneRefs::Required) {
     try {
         Scene scene(engine, name, content.buildIndexOf(name));
         SceneBuilder b(engine, content, file, doc, scene);
         b.step(static_cast<std::size_t>(-1));
-        b.finish();
+        b.finish(sceneRefs);
         for (const SceneBuilder::Problem& p : b.check())
             if (found.said.emplace(p.file, p.what).second) found.problems.push_back(p.text());
     } catch (const ContentError& e) {
@@ -58,7 +58,9 @@ ContentChecker::Result ContentChecker::check(const std::shared_ptr<Content>& con
         ++r.prefabs;
         // A prefab on its own is a scene of one instance of it.
         const Json doc = {{"objects", Json::array({Json{{"name", prefab}, {"prefab", prefab}}})}};
-        checkOne(engine, *content, "(prefab " + prefab + ")", doc, "(prefab check)", found);
+        // Its references to a scene's roots are checked by the scenes that place it.
+        checkOne(engine, *content, "(prefab " + prefab + ")", doc, "(prefab check)", found,
+                 SceneBuilder::SceneRefs::Unchecked);
     }
     return r;
 }

@@ -3,6 +3,7 @@
 #include "game/frontend/BackButtonScript.hpp"
 #include "game/frontend/CarDisplayHandler.hpp"
 #include "game/frontend/CarSelectionUIHandler.hpp"
+#include "game/frontend/DummyLevelSelection.hpp"
 #include "game/frontend/FBShare.hpp"
 #include "game/frontend/LevelCarousel.hpp"
 #include "game/frontend/LevelSelectionManager.hpp"
@@ -29,6 +30,7 @@ void registerFrontend(eng::TypeRegistry& types) {
     types.add<LevelSelectionManager>("LevelSelectionManager");
     types.add<LevelCarousel>("LevelCarousel");
     types.add<SelectedLevel>("SelectedLevel");
+    types.add<DummyLevelSelection>("DummyLevelSelection");
     // Car selection, share and back key
     types.add<CarSelectionUIHandler>("CarSelectionUIHandler");
     types.add<CarDisplayHandler>("CarDisplayHandler");

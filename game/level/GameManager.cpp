@@ -18,6 +18,7 @@
 #include "game/audio/SoundManager.hpp"
 #include "game/core/SavedProgress.hpp"
 #include "game/core/StaticVariables.hpp"
+#include "game/core/TruckProgress.hpp"
 #include "game/level/AchievementHandler.hpp"
 #include "game/level/LevelData.hpp"
 #include "game/level/PlayerManager.hpp"
@@ -220,11 +221,36 @@ void GameManager::SetLevelData(eng::GameObject& levelObject) {
         return;
     }
 
+    // A truck's trailer waits inactive beside the cars, laid out hitched behind its truck;
+    // it comes to the start in the same place behind it.
+    eng::GameObject* trailer = nullptr;
+    if (car && c >= 1) {
+        if (static_cast<std::size_t>(c) <= mg_playerCarArrayTrailer.size())
+            trailer = mg_playerCarArrayTrailer[static_cast<std::size_t>(c - 1)].get();
+        else
+            eng::logWarning("Car {} has no trailer entry ({} entries); it drives without a trailer", c,
+                            mg_playerCarArrayTrailer.size());
+    }
+    if (trailer && !trailer->getComponentInChildren<eng::ConfigurableJoint>(true)) {
+        eng::logError("Trailer \"{}\" has no ConfigurableJoint; car {} drives without it", trailer->name(), c);
+        trailer->setActive(false);
+        trailer = nullptr;
+    }
+
     if (car) {
         // Placed before it wakes, so its body starts at the level's start.
-        if (eng::Transform* start = level->mt_startPosition.get())
+        if (eng::Transform* start = level->mt_startPosition.get()) {
+            const glm::quat carRot = car->transform().rotation();
+            const glm::vec3 carPos = car->transform().position();
             car->transform().setPositionAndRotation(start->position(), start->rotation());
+            if (trailer) {
+                eng::Transform& tt = trailer->transform();
+                const glm::quat turn = start->rotation() * glm::inverse(carRot);
+                tt.setPositionAndRotation(start->position() + turn * (tt.position() - carPos), turn * tt.rotation());
+            }
+        }
         car->setActive(true);
+        if (trailer) trailer->setActive(true);
     }
 
     mi_numberOfParkings = level->mi_numberOfParkings;
@@ -241,11 +267,9 @@ void GameManager::SetLevelData(eng::GameObject& levelObject) {
 
     if (car) {
         currentCar = car->getComponent<eng::VehicleController>();
-        if (static_cast<std::size_t>(c) <= mg_playerCarArrayTrailer.size()) {
-            if (eng::GameObject* trailer = mg_playerCarArrayTrailer[static_cast<std::size_t>(c - 1)].get()) {
-                currentTrailerJoint = trailer->getComponentInChildren<eng::ConfigurableJoint>(true);
-                currentTrailerRigidBody = trailer->getComponentInChildren<eng::Rigidbody>(true);
-            }
+        if (trailer) {
+            currentTrailerJoint = trailer->getComponentInChildren<eng::ConfigurableJoint>(true);
+            currentTrailerRigidBody = trailer->getComponentInChildren<eng::Rigidbody>(true);
         }
     }
 }
@@ -316,6 +340,13 @@ void GameManager::LevelComplete() {
     int stars = 0;
     if (type == e_MissionType::TimerBased) stars = StarsForTimeLeft(mf_remainingTime, mf_timeSetInitial);
     else if (type == e_MissionType::Crash) stars = StarsForPlayTime(mf_playTime);
+    if (StaticVariables::sv_iThemeNumber == 2) {
+        // The truck theme keeps its own progress and stars: its level 2 is not the car
+        // park's level 2.
+        if (stars > 0 && UIHandler::staticscript) UIHandler::staticscript->LevelCompleteUI(stars);
+        TruckProgress::Won(L, stars);
+        return;
+    }
     if (stars > 0) {
         if (UIHandler::staticscript) UIHandler::staticscript->LevelCompleteUI(stars);
         StarCheck(stars);

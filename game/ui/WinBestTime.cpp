@@ -18,9 +18,11 @@ void WinBestTime::reflect(eng::TypeBuilder<WinBestTime>& t) {
 void WinBestTime::onEnable() {
     const RunRecorder* recorder = RunRecorder::staticscript.get();
     const auto* result = recorder && recorder->result() ? &*recorder->result() : nullptr;
-    // Without a timed run (a win before the start) the stored best still shows.
-    std::optional<int> best =
-        result ? std::optional<int>(result->bestMs) : BestTimes::Read(StaticVariables::sv_ilevelSelected);
+    // Without a timed run (a win before the start) the stored best still shows; a scene
+    // that keeps no runs at all (the truck yard) shows none.
+    std::optional<int> best = result     ? std::optional<int>(result->bestMs)
+                              : recorder ? BestTimes::Read(StaticVariables::sv_ilevelSelected)
+                                         : std::nullopt;
     if (eng::Text* text = mtext_best.get()) {
         text->gameObject().setActive(best.has_value());
         if (best) text->text = BestTimes::Label(*best);

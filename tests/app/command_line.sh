@@ -30,7 +30,7 @@ cases=(
   "2|there is no level 99 in scene \"Game_Theme_1\"|--level 99"
   "2|there is no level 99 in scene \"Game_Theme_1\"|--bench-level 99"
   "2|there is no car 42 in scene \"Game_Theme_1\" (it has cars 1 to 8)|--level 1 --car 42"
-  "2|scene \"Game_Theme_2\" has no levels to play|--scene Game_Theme_2 --level 1"
+  "2|there is no level 4 in scene \"Game_Theme_2\"|--scene Game_Theme_2 --level 4"
   "2|--level|--level 0"
   "2|--car|--car -1"
   "2|--size must be WxH|--size 1280x720junk"

@@ -1,3 +1,5 @@
+#include "engine/io/SceneBuilder.hpp"
+#include "engine/scene/Scene.hpp"
 #include "support/Recorder.hpp"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,26 @@ TEST(SceneFile, AnInstanceCanOverrideAListOfReferencesWithALongerOne) {
     auto* ev = e.find("Route")->getComponent<Everything>();
     ASSERT_EQ(ev->objs.size(), 3u);
     for (auto& r : ev->objs) EXPECT_EQ(r.get(), e.find("Goal"));
+}
+
+TEST(SceneFile, APrefabCheckedOnItsOwnLeavesReferencesToTheScenesRootsToTheScenesThatPlaceIt) {
+    registerTypes();
+    auto content = eng::Content::inMemory();
+    content->addPrefab("Hud", eng::Json::parse(R"({"name":"Hud","components":[{"type":"Everything",
+        "obj":"/Handler","xf":"Panel"}],"children":[{"name":"Panel"}]})"));
+    content->addPrefab("Broken",
+                       eng::Json::parse(R"({"name":"Broken","components":[{"type":"Everything","obj":"Nope"}]})"));
+    eng::Engine e(content);
+    using Refs = eng::SceneBuilder::SceneRefs;
+    eng::Scene alone(e, "(prefab check)", -1);
+    EXPECT_THROW(eng::SceneBuilder::instantiate(e, *content, "Hud", alone, nullptr), eng::ContentError);
+    EXPECT_NO_THROW(eng::SceneBuilder::instantiate(e, *content, "Hud", alone, nullptr, Refs::Unchecked));
+    // A reference inside the prefab must still resolve.
+    EXPECT_THROW(eng::SceneBuilder::instantiate(e, *content, "Broken", alone, nullptr, Refs::Unchecked),
+                 eng::ContentError);
+    // Placed in a scene, the reference to the scene's root resolves.
+    ASSERT_TRUE(e.loadSceneFromJson(R"({"objects":[{"name":"Handler"},{"name":"HUD","prefab":"Hud"}]})"));
+    EXPECT_EQ(e.find("HUD")->getComponent<Everything>()->obj.get(), e.find("Handler"));
 }
 
 struct BadCase {

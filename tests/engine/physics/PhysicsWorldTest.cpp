@@ -319,6 +319,15 @@ TEST_F(PhysicsWorldTest, TeleportingABodyMovesItAndInterpolationStaysBetweenStep
     g.transform().setPosition({-20, 0, 0});
     steps(1);
     EXPECT_NEAR(rb.position().x, -20.0f + 0.12f, 1e-3);
+    // A move made after a frame's steps (by a delayed call, say) survives that frame's
+    // drawing: the next step still teleports the body.
+    for (int i = 0; i < 3; ++i) {
+        g.transform().setPosition({40, 0, 0});
+        e.frame(0.001); // a frame too short for a step: it only draws
+        EXPECT_FLOAT_EQ(g.transform().position().x, 40.0f);
+        steps(1);
+        EXPECT_GT(rb.position().x, 39.0f) << "frame " << i;
+    }
 }
 
 TEST_F(PhysicsWorldTest, SceneJsonBuildsBodiesCollidersAndJoints) {
