@@ -255,7 +255,10 @@ void Autopilot::plan(const eng::VehicleController& car, eng::GameObject& spot) {
     }
     gatesLeft_ = gates.size();
     const glm::vec2 from = gates.empty() ? g.pos : gates.back();
-    const BayKind kind = bayKind(spot, facing, from);
+    // A rig with a trailer is backed in by the trailer driver once the gates are passed:
+    // until then it heads for the bay as for one entered nose first.
+    const bool towing = AutopilotTrailer::reachBehind(car) > 0.0f;
+    const BayKind kind = towing ? BayKind::Forward : bayKind(spot, facing, from);
     const glm::vec2 rearGoal = centre - facing * (0.5f * g.wb);
 
     // Where the forward drive ends: in the bay, or where the backing starts.

@@ -122,8 +122,15 @@ const char* kYard = R"({
     ] },
     { "name": "Levels", "children": [
       { "name": "Level1", "active": false, "components": [ { "type": "LevelData", "enum_missionType": "TimerBased",
-          "mt_startPosition": "Levels/Level1/Start", "mf_timer": [60], "mi_numberOfParkings": 0 } ],
-        "children": [ { "name": "Start", "position": [10, 0.5, 10] } ] } ] },
+          "mt_startPosition": "Levels/Level1/Start", "mf_timer": [60], "mi_numberOfParkings": 1,
+          "mg_parkingPathArray": ["Levels/Level1/Spot1"] } ],
+        "children": [ { "name": "Start", "position": [10, 0.5, 10] },
+          { "name": "Spot1", "position": [40, 0, 40], "children": [
+            { "name": "Front", "tag": "FrontZone", "layer": "ParkingZone", "position": [0, 0.5, 3.2], "components": [ { "type": "BoxCollider", "size": [3, 1, 0.2], "isTrigger": true } ] },
+            { "name": "Back", "tag": "BackZone", "layer": "ParkingZone", "position": [0, 0.5, -3.2], "components": [ { "type": "BoxCollider", "size": [3, 1, 0.2], "isTrigger": true } ] },
+            { "name": "Left", "tag": "LeftZone", "layer": "ParkingZone", "position": [-1.8, 0.5, 0], "components": [ { "type": "BoxCollider", "size": [0.2, 1, 6], "isTrigger": true } ] },
+            { "name": "Right", "tag": "RightZone", "layer": "ParkingZone", "position": [1.8, 0.5, 0], "components": [ { "type": "BoxCollider", "size": [0.2, 1, 6], "isTrigger": true } ] },
+            { "name": "Park", "tag": "ParkTrigger", "position": [0, 0.5, 0], "components": [ { "type": "BoxCollider", "size": [2.8, 1, 5.6], "isTrigger": true } ] } ] } ] } ] },
     { "name": "GameManager", "components": [ { "type": "GameManager",
         "mg_playerCarArray": ["Cars/Car1", "Cars/Car2"], "mg_playerCarArrayTrailer": ["Cars/Trailer"] } ] },
     { "name": "LevelManager", "components": [ { "type": "LevelManager", "mg_levelDataArray": ["Levels/Level1"] } ] }
