@@ -212,7 +212,8 @@ std::string readCommand(Command& c, std::string rest) {
     case Op::Hold: {
         std::string k = takeWord(rest);
         if (keyFromName(k) == Key::Unknown) return "unknown key \"" + k + "\"";
-        if (!toNumber(rest, c.number) || c.number < 0) return usage + " KEY SECONDS";
+        if (!toNumber(rest, c.number) || c.number < 0 || c.number > 604800) // a week at most, as wait
+            return usage + " KEY SECONDS (0 to 604800)";
         c.text = k;
         break;
     }

@@ -7,6 +7,7 @@ exe="$1"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 printf 'wait 1e300\n' >"$tmp/wait-forever.txt"
+printf 'hold Space 1e300\n' >"$tmp/hold-forever.txt"
 printf 'wait 0.5\n' >"$tmp/short.txt"
 mkdir "$tmp/folder"
 
@@ -22,6 +23,7 @@ cases=(
   "2|is not a regular file|--script $tmp/folder"
   "2|there is no file|--script $tmp/missing.txt"
   "2|script line 1: wait takes a number of seconds from 0 to 604800|--script $tmp/wait-forever.txt"
+  "2|script line 1: usage: hold KEY SECONDS (0 to 604800)|--script $tmp/hold-forever.txt"
   "2|--at 10 is after the end of the run (1 s)|--screenshot $tmp/b.png --at 10 --seconds 1"
   "2|--at 10 is after the end of the run (5 s)|--screenshot $tmp/c.png --at 10"
   "2|--at requires --screenshot|--at 2"
