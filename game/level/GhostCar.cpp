@@ -20,7 +20,8 @@ void GhostCar::start() {
         tried_ = true;
         return;
     }
-    run_ = RunFile::Load(StaticVariables::sv_ilevelSelected);
+    const RunRecorder* recorder = RunRecorder::staticscript.get();
+    run_ = RunFile::Load(recorder ? recorder->RunLevel() : StaticVariables::sv_ilevelSelected);
     if (!run_) tried_ = true; // nothing to race against yet
 }
 

@@ -18,7 +18,11 @@ namespace {
 constexpr std::size_t kMaxRecordedPoses = RunFile::kMaxPoses;
 } // namespace
 
-void RunRecorder::reflect(eng::TypeBuilder<RunRecorder>& t) { t.method<&RunRecorder::LevelWon>("LevelWon"); }
+void RunRecorder::reflect(eng::TypeBuilder<RunRecorder>& t) {
+    t.field("mi_levelOffset", &RunRecorder::mi_levelOffset).method<&RunRecorder::LevelWon>("LevelWon");
+}
+
+int RunRecorder::RunLevel() const { return mi_levelOffset + StaticVariables::sv_ilevelSelected; }
 
 void RunRecorder::onEnable() {
     if (!staticscript) staticscript = this;
@@ -52,7 +56,7 @@ void RunRecorder::fixedUpdate() {
         if (state != e_GameState::Gameplay) return;
         if (!PlayerCar()) return;
         started_ = true;
-        run_.level = StaticVariables::sv_ilevelSelected;
+        run_.level = RunLevel();
         run_.car = StaticVariables::sv_iselectedCar;
         run_.poses.reserve(90 * 50);
     } else if (state == e_GameState::LevelFail || state == e_GameState::LevelComplete) {

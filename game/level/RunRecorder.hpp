@@ -19,6 +19,13 @@ class RunRecorder : public eng::Component {
 public:
     static inline eng::Ref<RunRecorder> staticscript;
 
+    /// Added to the selected level's number for the number its run and best are kept under
+    /// ("best_N", "ghost_N.run"): a gameplay scene whose levels are not the car park's (the
+    /// truck yard uses 100) keeps them apart.
+    int mi_levelOffset = 0;
+    /// The number this scene's run of the selected level is kept under.
+    int RunLevel() const;
+
     /// What the last win of this level made of its run, for the win panel.
     struct Result {
         int timeMs = 0;

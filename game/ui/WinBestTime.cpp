@@ -19,9 +19,9 @@ void WinBestTime::onEnable() {
     const RunRecorder* recorder = RunRecorder::staticscript.get();
     const auto* result = recorder && recorder->result() ? &*recorder->result() : nullptr;
     // Without a timed run (a win before the start) the stored best still shows; a scene
-    // that keeps no runs at all (the truck yard) shows none.
+    // that keeps no runs at all shows none.
     std::optional<int> best = result     ? std::optional<int>(result->bestMs)
-                              : recorder ? BestTimes::Read(StaticVariables::sv_ilevelSelected)
+                              : recorder ? BestTimes::Read(recorder->RunLevel())
                                          : std::nullopt;
     if (eng::Text* text = mtext_best.get()) {
         text->gameObject().setActive(best.has_value());

@@ -1,7 +1,7 @@
 // A truck with a trailer in a level: the yard's scene brings the trailer to the start
-// hitched behind the truck and back behind it after a crash, locked, then freed; a car
-// list without a trailer entry or a trailer without a joint is logged and the truck drives
-// alone.
+// hitched behind the truck and back behind it after a crash, locked, then freed; traffic
+// that runs into the trailer is a crash; a car list without a trailer entry or a trailer
+// without a joint is logged and the truck drives alone.
 #include "LevelFixture.hpp"
 
 #include "engine/physics/ConfigurableJoint.hpp"
@@ -102,6 +102,45 @@ TEST(TruckLevel, AResumeAfterACrashBringsTheTrailerBackHitchedBehindTheTruck) {
         EXPECT_NEAR(later.behind, -1.5f, 0.3f);
         EXPECT_LT(std::abs(later.yaw), 20.0f);
         EXPECT_EQ(SV::enum_GameState, game::e_GameState::Gameplay);
+    }
+    SV::reset();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(TruckLevel, AYardTractorThatRunsIntoTheTrailerIsACrash) {
+    eng::registerEngineTypes(eng::TypeRegistry::global());
+    game::registerAll(eng::TypeRegistry::global());
+    SV::reset();
+    const auto dir = std::filesystem::temp_directory_path() / "parkade-truck-level-crash";
+    std::filesystem::remove_all(dir);
+    std::string err;
+    auto content = eng::Content::open(PARKADE_CONTENT_DIR, &err);
+    ASSERT_TRUE(content) << err;
+    {
+        eng::Engine e(content);
+        eng::EngineSetup setup;
+        setup.prefsPath = (dir / "prefs.dat").string();
+        eng::installStandardModules(e, setup);
+        eng::prefs().setInt(SV::sv_ipreftutorial, 1);
+        SV::sv_ilevelSelected = 2; // the level with the yard tractors' lane along z = -2
+        SV::sv_iselectedCar = 1;
+        SV::sv_iThemeNumber = 2;
+        ASSERT_TRUE(e.loadScene("Game_Theme_2"));
+        for (int i = 0; i < 60 * 4; ++i) e.frame(1.0 / 60.0);
+        GameManager* gm = GameManager::staticscript.get();
+        ASSERT_TRUE(gm && gm->currentCar && gm->currentTrailerRigidBody);
+        // The truck stands clear north of the lane; only its trailer lies across it.
+        eng::Transform& truck = gm->currentCar->transform();
+        eng::Transform& trailer = gm->currentTrailerRigidBody->transform();
+        const glm::vec3 shift = glm::vec3(0.0f, 0.0f, 3.8f) - glm::vec3(truck.position().x, 0.0f, truck.position().z);
+        truck.setPosition(truck.position() + shift);
+        trailer.setPosition(trailer.position() + shift);
+        const std::size_t from = eng::Log::lineCount();
+        for (int i = 0; i < 60 * 25 && !eng::Log::contains("pre game fail", from); ++i) {
+            gm->currentCar->setBrakeInput(1.0f);
+            e.frame(1.0 / 60.0);
+        }
+        EXPECT_TRUE(eng::Log::contains("pre game fail", from)) << "a yard tractor went through the trailer unnoticed";
     }
     SV::reset();
     std::filesystem::remove_all(dir);
