@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kLevels = 16;
+constexpr int kLevels = 24;
 constexpr const char* kScene = "Game_Theme_1";
 
 void BM_LevelFrame(benchmark::State& state) {
