@@ -1,11 +1,13 @@
 #include "app/Autopilot.hpp"
 
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/WheelCollider.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/runtime/Module.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/support/Log.hpp"
+#include "engine/tween/Animator.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/ToggleGroup.hpp"
 #include "engine/vehicle/AiDriver.hpp"
@@ -17,6 +19,7 @@
 #include "game/level/PathIndicator.hpp"
 #include "game/level/PathIndicatorTrigger.hpp"
 #include "game/level/TutorialHandler.hpp"
+#include "game/props/AiDestroyer.hpp"
 #include "game/vehicle/GearTogglesUI.hpp"
 
 #include <glm/geometric.hpp>
@@ -36,6 +39,7 @@ constexpr double kParkWait = 2.5;     // s for the park check to answer
 constexpr float kPi = 3.14159265f;
 constexpr float kLaneReach = 3.5f;      // m from a traffic route where our line is in its way
 constexpr float kClearance = 5.0f;      // m kept from a traffic car's centre
+constexpr float kHazardRoom = 2.6f;     // m kept from any point of a moving hazard
 constexpr float kWaitShort = 3.0f;      // m short of a crossing where we stop and wait
 constexpr float kCrossAccel = 2.0f;     // m/s² assumed when setting off over a crossing
 constexpr float kCrossSpeed = 6.0f;     // m/s assumed once under way
@@ -341,19 +345,62 @@ void Autopilot::useLeg(std::size_t i) {
     nearest_ = 0;
 }
 
+glm::vec2 Autopilot::hazardAt(const eng::Animator& hazard, float ahead) {
+    const auto& keys = hazard.keys;
+    const eng::Transform& t = hazard.transform();
+    if (keys.size() < 2 || !(hazard.length() > 0.0f)) return flat(t.position());
+    // The animator's own sampling: its clock wraps over the keys; Smooth eases every key.
+    const float start = keys.front().time;
+    const float at = start + std::fmod(std::max(0.0f, hazard.playbackTime() + ahead), hazard.length());
+    std::size_t hi = 1;
+    while (hi + 1 < keys.size() && keys[hi].time < at) ++hi;
+    const auto& a = keys[hi - 1];
+    const auto& b = keys[hi];
+    float u = b.time > a.time ? std::clamp((at - a.time) / (b.time - a.time), 0.0f, 1.0f) : 1.0f;
+    if (hazard.interpolation == eng::Animator::Interpolation::Smooth) u = u * u * (3.0f - 2.0f * u);
+    const glm::vec3 local = a.position + (b.position - a.position) * u;
+    const eng::Transform* parent = t.parent();
+    return flat(parent ? parent->transformPoint(local) : local);
+}
+
+void Autopilot::Hazard::pointsAt(float ahead, std::vector<glm::vec2>& out) const {
+    const eng::Animator* a = animator.get();
+    if (!a) return;
+    const glm::vec2 c = hazardAt(*a, ahead);
+    const int n = std::max(1, static_cast<int>(std::ceil(half)));
+    for (int k = -n; k <= n; ++k) out.push_back(c + axis * (half * static_cast<float>(k) / static_cast<float>(n)));
+}
+
 void Autopilot::findCrossings(eng::Engine& engine) {
     traffic_.clear();
+    hazards_.clear();
     crossings_.clear();
     std::vector<eng::WaypointCircuit*> circuits;
     for (eng::GameObject* g : engine.scene().allObjects()) {
         if (!g->activeInHierarchy()) continue;
+        if (auto* anim = g->getComponent<eng::Animator>();
+            anim && anim->loop && anim->animatePosition && anim->isPlaying() && g->getComponent<game::AiDestroyer>()) {
+            // A bar slid to and fro by its animator, along its longer side.
+            Hazard h{anim, unit(flat(g->transform().right()), {1, 0}), 0.5f};
+            if (const auto* box = g->getComponent<eng::BoxCollider>()) {
+                const glm::vec3 size = glm::abs(box->size() * g->transform().lossyScale());
+                if (size.z > size.x) h.axis = unit(flat(g->transform().forward()), {0, 1});
+                h.half = 0.5f * std::max(size.x, size.z);
+            }
+            hazards_.push_back(h);
+        }
         auto* driver = g->getComponent<eng::AiDriver>();
         if (!driver || !driver->enabled()) continue;
         traffic_.push_back(driver);
         eng::WaypointCircuit* c = driver->followedCircuit();
         if (c && c->valid() && std::find(circuits.begin(), circuits.end(), c) == circuits.end()) circuits.push_back(c);
     }
-    if (circuits.empty()) return;
+    // Where the hazards go over one loop.
+    std::vector<glm::vec2> sweep;
+    for (const Hazard& h : hazards_)
+        if (const eng::Animator* a = h.animator.get())
+            for (float t = 0.0f; t <= a->length(); t += 0.25f) h.pointsAt(t, sweep);
+    if (circuits.empty() && hazards_.empty()) return;
     // Stretches of the line that come within reach of a traffic route.
     bool inside = false;
     for (std::size_t i = 0; i < path_.size(); ++i) {
@@ -365,6 +412,7 @@ void Autopilot::findCrossings(eng::Engine& engine) {
             const float flatOff = glm::length(glm::vec2(q.x - p.x, q.z - p.z));
             if (flatOff < kLaneReach) near = true;
         }
+        for (std::size_t k = 0; k < sweep.size() && !near; ++k) near = glm::length(sweep[k] - path_[i]) < kHazardRoom;
         // Lanes close together are one crossing: nobody waits between them.
         if (near && !inside && !crossings_.empty() && along_[i] - crossings_.back().to < kCarLength + kWaitShort)
             inside = true;
@@ -372,7 +420,8 @@ void Autopilot::findCrossings(eng::Engine& engine) {
         if (near) crossings_.back().to = along_[i];
         inside = near;
     }
-    if (!crossings_.empty()) eng::logInfo("Autopilot: {} traffic crossing(s) on the way", crossings_.size());
+    if (!crossings_.empty())
+        eng::logInfo("Autopilot: {} {}crossing(s) on the way", crossings_.size(), hazards_.empty() ? "traffic " : "");
 }
 
 float Autopilot::yieldSpeed(float v) {
@@ -381,24 +430,42 @@ float Autopilot::yieldSpeed(float v) {
         if (c.to + kCarLength < here) continue; // behind us
         const float toStart = c.from - here;
         if (toStart < kWaitShort - 0.5f) return kTopSpeed; // on it: keep going
+        // Farther than a stop from full speed takes, nothing needs slowing for yet.
+        if (toStart > kWaitShort + kTopSpeed * kTopSpeed / (2.0f * kStopDecel) + 1.0f) return kTopSpeed;
         // The crossing must be free from a little before we reach it until we are over it.
         const float enter = timeToCover(toStart, v) - 1.0f;
         const float leave = timeToCover(c.to + kCarLength - here, v) + 1.0f;
+        // The stretch of the line over the crossing, and a box round it to skip far points.
+        stretch_.clear();
+        glm::vec2 lo(1e30f), hi(-1e30f);
+        for (std::size_t i = nearest_; i < path_.size() && along_[i] <= c.to + 1.0f; ++i)
+            if (along_[i] >= c.from - 1.0f) {
+                stretch_.push_back(path_[i]);
+                lo = glm::min(lo, path_[i]);
+                hi = glm::max(hi, path_[i]);
+            }
+        auto inWay = [&](glm::vec2 q, float room) {
+            if (q.x < lo.x - room || q.y < lo.y - room || q.x > hi.x + room || q.y > hi.y + room) return false;
+            return std::any_of(stretch_.begin(), stretch_.end(),
+                               [&](glm::vec2 p) { return glm::length(p - q) < room; });
+        };
         bool clear = true;
         for (const auto& ref : traffic_) {
             eng::AiDriver* d = ref.get();
             eng::WaypointCircuit* circuit = d ? d->followedCircuit() : nullptr;
             if (!circuit) continue;
             for (float t = std::max(0.0f, enter); t <= leave && clear; t += 0.2f) {
-                const float ahead = d->distance() + d->plannedSpeedAt(d->distance()) * t;
-                const glm::vec3 q = circuit->pointAt(ahead);
-                for (std::size_t i = nearest_; i < path_.size() && along_[i] <= c.to + 1.0f; ++i) {
-                    if (along_[i] < c.from - 1.0f) continue;
-                    if (glm::length(path_[i] - glm::vec2(q.x, q.z)) < kClearance) {
-                        clear = false;
-                        break;
-                    }
-                }
+                const glm::vec3 q = circuit->pointAt(d->distance() + d->plannedSpeedAt(d->distance()) * t);
+                clear = !inWay({q.x, q.z}, kClearance);
+            }
+        }
+        for (const Hazard& h : hazards_) {
+            const eng::Animator* a = h.animator.get();
+            if (!a || !a->isPlaying()) continue;
+            for (float t = std::max(0.0f, enter); t <= leave && clear; t += 0.2f) {
+                bar_.clear();
+                h.pointsAt(t, bar_);
+                clear = std::none_of(bar_.begin(), bar_.end(), [&](glm::vec2 q) { return inWay(q, kHazardRoom); });
             }
         }
         if (clear) {

@@ -8,6 +8,7 @@
 
 namespace eng {
 class AiDriver;
+class Animator;
 class Engine;
 class GameObject;
 class VehicleController;
@@ -21,9 +22,10 @@ namespace app {
 /// bay, follows it, stops square in the bay and engages the park gear; if the park check
 /// turns it down it backs out and tries again. A tutorial page on the way is read and
 /// closed with taps on its OK button, as a new player would. Where traffic crosses the line
-/// it waits short of the crossing until the lane is clear for the whole time it needs to get
-/// over, and once it is on the crossing it keeps going. Put back after a crash, it plans
-/// again from where it stands.
+/// (or a hazard that a looping animator moves, such as a sliding gate) it waits short of the
+/// crossing until the way is clear for the whole time it needs to get over, and once it is
+/// on the crossing it keeps going. Put back after a crash, it plans again from where it
+/// stands.
 ///
 /// A bay is driven into the way its layout asks: nose first when the route comes from
 /// behind it; backwards (past the mouth, then an L back in) when the route comes from the
@@ -81,8 +83,11 @@ private:
     void setPedals(eng::VehicleController& car, float targetSpeed, float steer);
     static bool selectGear(int gear);
     void readTutorial(eng::Engine& engine, double now);
-    /// Finds the traffic of the scene and where it can cross the planned line.
+    /// Finds the traffic of the scene, and the hazards that a looping animator moves across
+    /// the way (a sliding gate), and where they can cross the planned line.
     void findCrossings(eng::Engine& engine);
+    /// Where a hazard's animator puts it `ahead` seconds from now, on the ground plane.
+    static glm::vec2 hazardAt(const eng::Animator& hazard, float ahead);
     /// The highest speed that still lets passing traffic through first; kTopSpeed when the
     /// crossing ahead is clear or already entered.
     float yieldSpeed(float v);
@@ -91,6 +96,16 @@ private:
         float from, to; ///< along the path
     };
     std::vector<eng::Ref<eng::AiDriver>> traffic_;
+    /// A hazard is a bar (a gate's panel) slid along by its animator: the points along its
+    /// length, at its place `ahead` seconds from now.
+    struct Hazard {
+        eng::Ref<eng::Animator> animator;
+        glm::vec2 axis{1, 0}; ///< along its length, on the ground plane
+        float half = 0.0f;    ///< half its length
+        void pointsAt(float ahead, std::vector<glm::vec2>& out) const;
+    };
+    std::vector<Hazard> hazards_;
+    std::vector<glm::vec2> stretch_, bar_; ///< scratch for yieldSpeed
     std::vector<Crossing> crossings_;
     glm::vec2 lastPos_{};
     bool havePos_ = false;
