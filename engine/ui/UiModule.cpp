@@ -59,9 +59,20 @@ enum UiKind : std::uint8_t {
 // A layout asks what every component of every widget is, each frame; a failing
 // dynamic_cast compares type names, so each dynamic type is worked out once.
 std::uint8_t kindOf(const Component& c) {
+    // A small table in front of the map answers almost every question with one compare.
+    struct Slot {
+        const std::type_info* type = nullptr;
+        std::uint8_t kind = 0;
+    };
+    thread_local Slot recent[64];
     thread_local std::unordered_map<const std::type_info*, std::uint8_t> known;
     const std::type_info* type = &typeid(c);
-    if (auto it = known.find(type); it != known.end()) return it->second;
+    Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63u];
+    if (slot.type == type) return slot.kind;
+    if (auto it = known.find(type); it != known.end()) {
+        slot = {type, it->second};
+        return it->second;
+    }
     std::uint8_t k = 0;
     if (dynamic_cast<const RectTransform*>(&c)) k |= kRect;
     if (dynamic_cast<const CanvasGroup*>(&c)) k |= kGroup;
@@ -71,6 +82,7 @@ std::uint8_t kindOf(const Component& c) {
     if (dynamic_cast<const TouchArea*>(&c)) k |= kTouchArea;
     if ((k & (kRect | kGroup | kImage | kText | kCanvas)) || dynamic_cast<const Transform*>(&c)) k |= kVisualOnly;
     known.emplace(type, k);
+    slot = {type, k};
     return k;
 }
 
