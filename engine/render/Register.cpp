@@ -14,15 +14,6 @@ void registerRenderTypes(TypeRegistry& types) {
     EnumTable<CameraClear>::set({{"SolidColor", 0}, {"DepthOnly", 1}, {"Nothing", 2}});
     EnumTable<TextureKind>::set(
         {{"None", 0}, {"Asphalt", 1}, {"Grass", 2}, {"Stripes", 3}, {"ParkingLines", 4}, {"Checker", 5}, {"Blob", 6}});
-    EnumTable<TextMesh::Anchor>::set({{"UpperLeft", 0},
-                                      {"UpperCenter", 1},
-                                      {"UpperRight", 2},
-                                      {"MiddleLeft", 3},
-                                      {"MiddleCenter", 4},
-                                      {"MiddleRight", 5},
-                                      {"LowerLeft", 6},
-                                      {"LowerCenter", 7},
-                                      {"LowerRight", 8}});
     EnumTable<TextMesh::Alignment>::set({{"Left", 0}, {"Center", 1}, {"Right", 2}});
     types.add<Camera>("Camera");
     types.add<CarModel>("CarModel");

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Color.hpp"
 #include "engine/scene/Component.hpp"
+#include "engine/ui/Text.hpp"
 
 #include <string>
 
@@ -13,18 +14,9 @@ template <class T> class TypeBuilder;
 /// object's XY plane, readable from a camera looking along the object's +Z.
 class TextMesh : public Component {
 public:
-    /// Which point of the text block sits at the object's position.
-    enum class Anchor {
-        UpperLeft = 0,
-        UpperCenter,
-        UpperRight,
-        MiddleLeft,
-        MiddleCenter,
-        MiddleRight,
-        LowerLeft,
-        LowerCenter,
-        LowerRight
-    };
+    /// Which point of the text block sits at the object's position: the nine points a
+    /// widget's text is placed by.
+    using Anchor = TextAlignment;
     enum class Alignment { Left = 0, Center = 1, Right = 2 };
 
     std::string text;

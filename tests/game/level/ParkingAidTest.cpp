@@ -1,6 +1,6 @@
 // The live parking aid: the four ray lights on the HUD, the bay's glowing lines, and the
 // reason a failed park check gives.
-#include "LevelFixture.hpp"
+#include "BayFixture.hpp"
 
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/ui/Image.hpp"
@@ -25,21 +25,14 @@ using SV = game::StaticVariables;
 /// One bay laid out like the game's: 3.2 wide and 6 long, parked facing +Z, its markers
 /// just outside the lines, its trigger inside them and one route gate behind the car. The
 /// car's ray origins sit just outside its body, as on the game's cars.
-class ParkingAidTest : public leveltest::LevelFixture {
+class ParkingAidTest : public leveltest::BayFixture {
 protected:
     void SetUp() override {
-        LevelFixture::SetUp();
-        SV::sv_ilevelSelected = 1;
-        SV::sv_iselectedCar = 1;
+        BayFixture::SetUp();
 
-        eng::GameObject& level = e.scene().createObject("Level1");
-        level.setActive(false);
-        auto& data = level.addComponent<game::LevelData>();
-        data.enum_missionType = game::e_MissionType::TimerBased;
-        data.mf_timer = {60.0f};
-        data.mi_numberOfParkings = 1;
-        eng::GameObject& spot = e.scene().createObject("Spot", &level.transform());
-        data.mg_parkingPathArray = {&spot};
+        eng::GameObject* spotObject = nullptr;
+        eng::GameObject& level = timedLevelWithOneSpot(spotObject);
+        eng::GameObject& spot = *spotObject;
         marker("FrontMarker", "FrontZone", {0, 0.7f, 3.2f}, {3.2f, 1.4f, 0.2f}, spot);
         marker("BackMarker", "BackZone", {0, 0.7f, -3.2f}, {3.2f, 1.4f, 0.2f}, spot);
         marker("LeftMarker", "LeftZone", {-1.8f, 0.7f, 0}, {0.2f, 1.4f, 6.4f}, spot);
@@ -51,29 +44,15 @@ protected:
         line->material.color = {1.0f, 0.82f, 0.1f, 1.0f};
         fill = &e.scene().createObject("Fill", &lines.transform()).addComponent<eng::MeshRenderer>();
         fill->material.color = {1.0f, 0.82f, 0.1f, 0.28f};
-        eng::GameObject& route = e.scene().createObject("Route", &spot.transform());
-        auto& path = route.addComponent<game::PathIndicator>();
-        eng::GameObject& gate = box("1", {0, 0.5f, -20}, {6, 4, 1}, true, &route.transform());
-        path.script_pathArray = {&gate.addComponent<game::PathIndicatorTrigger>()};
+        routeOfOneGate(spot);
 
-        car = &playerBody("Car", {0, 0, -40});
-        car->setActive(false);
-        car->addComponent<game::CollisionTriggerHandler>();
-        pm = &car->addComponent<PlayerManager>();
+        playerCar({0, 0, -40});
         pm->mt_raycastOrigin_Front = &origin("RayFront", {0, 0.6f, 2.15f});
         pm->mt_raycastOrigin_Back = &origin("RayBack", {0, 0.6f, -2.15f});
         pm->mt_raycastOrigin_Left = &origin("RayLeft", {-0.95f, 0.6f, 0});
         pm->mt_raycastOrigin_Right = &origin("RayRight", {0.95f, 0.6f, 0});
 
-        eng::GameObject& uiObject = e.scene().createObject("UIHandler");
-        uiObject.setActive(false);
-        ui = &uiObject.addComponent<game::UIHandler>();
-        eng::GameObject& popup = e.scene().createObject("ParkBetter");
-        popup.transform().setLocalScale(glm::vec3(0.0f));
-        ui->mg_parkBetterUI = &popup;
-        warning = &e.scene().createObject("Warning", &popup.transform()).addComponent<eng::Text>();
-        ui->mtext_warningText = warning;
-        uiObject.setActive(true);
+        parkBetterUi();
 
         eng::GameObject& hud = e.scene().createObject("ParkingAid");
         aid = &hud.addComponent<game::ParkingAid>();
@@ -86,25 +65,9 @@ protected:
             *slots[i] = lamps[i];
         }
 
-        gm = &e.scene().createObject("GameManager").addComponent<game::GameManager>();
-        gm->mg_playerCarArray = {car};
-        gm->mg_playerCarArrayTrailer.resize(1);
-        level.setActive(true);
-        gm->SetLevelData(level);
-        e.frame(0.02);
-        SV::enum_GameState = game::e_GameState::Gameplay;
+        startLevel(level);
     }
 
-    void marker(const std::string& name, const std::string& tag, glm::vec3 pos, glm::vec3 size, eng::GameObject& spot) {
-        eng::GameObject& m = box(name, pos, size, true, &spot.transform());
-        m.setTag(tag);
-        m.setLayer(kParkingZoneLayer);
-    }
-    eng::Transform& origin(const std::string& name, glm::vec3 local) {
-        eng::GameObject& o = e.scene().createObject(name, &car->transform());
-        o.transform().setLocalPosition(local);
-        return o.transform();
-    }
     /// Puts the car at `pos`, turned `yaw` degrees, and lets the triggers catch up.
     void placeCar(glm::vec3 pos, float yaw = 0.0f) {
         car->transform().setPosition(pos);
@@ -124,11 +87,6 @@ protected:
     }
     bool seen(int lamp) const { return lamps[lamp]->color == aid->mc_seen; }
 
-    eng::GameObject* car = nullptr;
-    PlayerManager* pm = nullptr;
-    game::UIHandler* ui = nullptr;
-    eng::Text* warning = nullptr;
-    game::GameManager* gm = nullptr;
     game::ParkingAid* aid = nullptr;
     game::ParkingLinesGlow* glow = nullptr;
     eng::MeshRenderer* line = nullptr;

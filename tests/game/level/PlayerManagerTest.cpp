@@ -1,4 +1,4 @@
-#include "LevelFixture.hpp"
+#include "BayFixture.hpp"
 
 #include "engine/ui/Text.hpp"
 #include "game/core/SavedProgress.hpp"
@@ -19,37 +19,24 @@ using SV = game::StaticVariables;
 /// One spot of a timed level: markers ahead and behind on the spot's centre line and
 /// beside it 3 units further on, so the car at (0,0,0) finds only the front and back
 /// markers and at (2,0,3) only the side ones. Its route has one gate behind the car.
-class PlayerManagerTest : public leveltest::LevelFixture {
+class PlayerManagerTest : public leveltest::BayFixture {
 protected:
     void SetUp() override {
-        LevelFixture::SetUp();
-        SV::sv_ilevelSelected = 1;
-        SV::sv_iselectedCar = 1;
+        BayFixture::SetUp();
         // The warnings on their own; what the parking aid adds to them is ParkingAidTest's.
         game::ParkingAid::SetOn(false);
 
-        eng::GameObject& level = e.scene().createObject("Level1");
-        level.setActive(false);
-        auto& data = level.addComponent<game::LevelData>();
-        data.enum_missionType = game::e_MissionType::TimerBased;
-        data.mf_timer = {60.0f};
-        data.mi_numberOfParkings = 1;
-        eng::GameObject& spot = e.scene().createObject("Spot", &level.transform());
-        data.mg_parkingPathArray = {&spot};
+        eng::GameObject* spotObject = nullptr;
+        eng::GameObject& level = timedLevelWithOneSpot(spotObject);
+        eng::GameObject& spot = *spotObject;
         marker("Front", "FrontZone", {0, 0.5f, 6}, {0.5f, 2, 0.2f}, spot);
         marker("Back", "BackZone", {0, 0.5f, -6}, {0.5f, 2, 0.2f}, spot);
         marker("Left", "LeftZone", {-6, 0.5f, 3}, {0.2f, 2, 0.5f}, spot);
         marker("Right", "RightZone", {6, 0.5f, 3}, {0.2f, 2, 0.5f}, spot);
         box("ParkTrigger", {1, 0.5f, 1.5f}, {8, 4, 8}, true, &spot.transform()).setTag("ParkTrigger");
-        eng::GameObject& route = e.scene().createObject("Route", &spot.transform());
-        auto& path = route.addComponent<game::PathIndicator>();
-        eng::GameObject& gate = box("1", {0, 0.5f, -20}, {6, 4, 1}, true, &route.transform());
-        path.script_pathArray = {&gate.addComponent<game::PathIndicatorTrigger>()};
+        routeOfOneGate(spot);
 
-        car = &playerBody("Car", {0, 0, 0});
-        car->setActive(false);
-        car->addComponent<game::CollisionTriggerHandler>();
-        pm = &car->addComponent<PlayerManager>();
+        playerCar({0, 0, 0});
         pm->mt_raycastOrigin_Front = &origin("FrontOrigin", {0, 0.5f, 2.1f});
         pm->mt_raycastOrigin_Back = &origin("BackOrigin", {0, 0.5f, -2.1f});
         pm->mt_raycastOrigin_Left = &origin("LeftOrigin", {-1, 0.5f, 0});
@@ -57,35 +44,10 @@ protected:
         // The rays follow the car's axes, whatever way their origins face.
         pm->mt_raycastOrigin_Front->setLocalEulerAngles({0, 180, 0});
 
-        eng::GameObject& uiObject = e.scene().createObject("UIHandler");
-        uiObject.setActive(false);
-        ui = &uiObject.addComponent<game::UIHandler>();
-        eng::GameObject& popup = e.scene().createObject("ParkBetter");
-        popup.transform().setLocalScale(glm::vec3(0.0f));
-        ui->mg_parkBetterUI = &popup;
-        warning = &e.scene().createObject("Warning", &popup.transform()).addComponent<eng::Text>();
-        ui->mtext_warningText = warning;
-        uiObject.setActive(true);
-
-        gm = &e.scene().createObject("GameManager").addComponent<game::GameManager>();
-        gm->mg_playerCarArray = {car};
-        gm->mg_playerCarArrayTrailer.resize(1);
-        level.setActive(true);
-        gm->SetLevelData(level);
-        e.frame(0.02);
-        SV::enum_GameState = game::e_GameState::Gameplay;
+        parkBetterUi();
+        startLevel(level);
     }
 
-    void marker(const std::string& name, const std::string& tag, glm::vec3 pos, glm::vec3 size, eng::GameObject& spot) {
-        eng::GameObject& m = box(name, pos, size, true, &spot.transform());
-        m.setTag(tag);
-        m.setLayer(kParkingZoneLayer);
-    }
-    eng::Transform& origin(const std::string& name, glm::vec3 local) {
-        eng::GameObject& o = e.scene().createObject(name, &car->transform());
-        o.transform().setLocalPosition(local);
-        return o.transform();
-    }
     void moveCar(glm::vec3 p) {
         car->transform().setPosition(p);
         run(0.1f);
@@ -101,12 +63,6 @@ protected:
         pm->ParkCheck();
         run(1.1f);
     }
-
-    eng::GameObject* car = nullptr;
-    PlayerManager* pm = nullptr;
-    game::UIHandler* ui = nullptr;
-    eng::Text* warning = nullptr;
-    game::GameManager* gm = nullptr;
 };
 
 TEST_F(PlayerManagerTest, SquaringUpOneSideAtATimeParksTheSpotAndWinsASecondLater) {
