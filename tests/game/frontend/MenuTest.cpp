@@ -1,6 +1,7 @@
 // The main menu: first-start values, the start-up show (title reveal, bars, pop-up, side
 // buttons), the settings and about panels, and coins added from any screen.
 #include "game/level/LevelFixture.hpp"
+#include "support/RealGame.hpp"
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/io/Content.hpp"
@@ -353,19 +354,10 @@ TEST_F(MenuTest, ASessionThatIsNotSavedIsToldOnTheMenuAndOnlyThen) {
 
 // The real scene file: everything the menu needs is wired, and every button animates.
 TEST(MenuSceneTest, TheMenuSceneFileStartsItsShowAndOpensTheSettings) {
-    eng::registerEngineTypes(eng::TypeRegistry::global());
-    game::registerAll(eng::TypeRegistry::global());
-    SV::reset();
-    const auto dir = std::filesystem::temp_directory_path() / "parkade-menu-scene";
-    std::filesystem::remove_all(dir);
-    std::string err;
-    auto content = eng::Content::open(PARKADE_CONTENT_DIR, &err);
-    ASSERT_TRUE(content) << err;
+    testsupport::RealGame game("menu-scene");
+    ASSERT_TRUE(game.ready());
     {
-        eng::Engine e(content);
-        eng::EngineSetup setup;
-        setup.prefsPath = (dir / "prefs.dat").string();
-        eng::installStandardModules(e, setup);
+        eng::Engine& e = game.engine();
         ASSERT_TRUE(e.loadScene("MenuScene"));
         for (int i = 0; i < 180; ++i) e.frame(1.0 / 60.0);
         ASSERT_EQ(e.scene().name(), "MenuScene");
@@ -413,8 +405,6 @@ TEST(MenuSceneTest, TheMenuSceneFileStartsItsShowAndOpensTheSettings) {
         MenuManager_New::staticscript->AboutInfoIn();
         EXPECT_TRUE(MenuManager_New::staticscript->mg_aboutInfo->activeInHierarchy());
     }
-    SV::reset();
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

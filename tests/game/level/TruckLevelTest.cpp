@@ -3,6 +3,7 @@
 // that runs into the trailer is a crash; a car list without a trailer entry or a trailer
 // without a joint is logged and the truck drives alone.
 #include "LevelFixture.hpp"
+#include "support/RealGame.hpp"
 
 #include "engine/physics/ConfigurableJoint.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -32,19 +33,10 @@ Hitch hitchOf(const eng::Transform& truck, const eng::Transform& trailer) {
 }
 
 TEST(TruckLevel, AResumeAfterACrashBringsTheTrailerBackHitchedBehindTheTruck) {
-    eng::registerEngineTypes(eng::TypeRegistry::global());
-    game::registerAll(eng::TypeRegistry::global());
-    SV::reset();
-    const auto dir = std::filesystem::temp_directory_path() / "parkade-truck-level";
-    std::filesystem::remove_all(dir);
-    std::string err;
-    auto content = eng::Content::open(PARKADE_CONTENT_DIR, &err);
-    ASSERT_TRUE(content) << err;
+    testsupport::RealGame game("truck-level");
+    ASSERT_TRUE(game.ready());
     {
-        eng::Engine e(content);
-        eng::EngineSetup setup;
-        setup.prefsPath = (dir / "prefs.dat").string();
-        eng::installStandardModules(e, setup);
+        eng::Engine& e = game.engine();
         eng::prefs().setInt(SV::sv_ipreftutorial, 1);
         SV::sv_ilevelSelected = 1;
         SV::sv_iselectedCar = 5; // any car of the showroom drives the yard's truck
@@ -103,24 +95,13 @@ TEST(TruckLevel, AResumeAfterACrashBringsTheTrailerBackHitchedBehindTheTruck) {
         EXPECT_LT(std::abs(later.yaw), 20.0f);
         EXPECT_EQ(SV::enum_GameState, game::e_GameState::Gameplay);
     }
-    SV::reset();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(TruckLevel, AYardTractorThatRunsIntoTheTrailerIsACrash) {
-    eng::registerEngineTypes(eng::TypeRegistry::global());
-    game::registerAll(eng::TypeRegistry::global());
-    SV::reset();
-    const auto dir = std::filesystem::temp_directory_path() / "parkade-truck-level-crash";
-    std::filesystem::remove_all(dir);
-    std::string err;
-    auto content = eng::Content::open(PARKADE_CONTENT_DIR, &err);
-    ASSERT_TRUE(content) << err;
+    testsupport::RealGame game("truck-level-crash");
+    ASSERT_TRUE(game.ready());
     {
-        eng::Engine e(content);
-        eng::EngineSetup setup;
-        setup.prefsPath = (dir / "prefs.dat").string();
-        eng::installStandardModules(e, setup);
+        eng::Engine& e = game.engine();
         eng::prefs().setInt(SV::sv_ipreftutorial, 1);
         SV::sv_ilevelSelected = 2; // the level with the yard tractors' lane along z = -2
         SV::sv_iselectedCar = 1;
@@ -142,8 +123,6 @@ TEST(TruckLevel, AYardTractorThatRunsIntoTheTrailerIsACrash) {
         }
         EXPECT_TRUE(eng::Log::contains("pre game fail", from)) << "a yard tractor went through the trailer unnoticed";
     }
-    SV::reset();
-    std::filesystem::remove_all(dir);
 }
 
 // A truck level laid out in code: a car with a trailer box behind it, and a second car.

@@ -14,6 +14,7 @@
 #include "game/Register.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/ui/PortraitFieldOfView.hpp"
+#include "support/RealGame.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,22 +67,13 @@ bool drawn(const eng::GameObject& g) {
 
 TEST_P(HudLayoutTest, WhileDrivingTheMiddleOfTheViewStaysFreeAndEverythingIsOnScreen) {
     const glm::vec2 screen = GetParam().screen;
-    eng::registerEngineTypes(eng::TypeRegistry::global());
-    game::registerAll(eng::TypeRegistry::global());
-    SV::reset();
     // A folder per case: the cases run side by side.
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '-');
-    const auto dir = std::filesystem::temp_directory_path() / ("parkade-hud-layout-" + name);
-    std::filesystem::remove_all(dir);
-    std::string err;
-    auto content = eng::Content::open(PARKADE_CONTENT_DIR, &err);
-    ASSERT_TRUE(content) << err;
+    testsupport::RealGame game("hud-layout-" + name);
+    ASSERT_TRUE(game.ready());
     {
-        eng::Engine e(content);
-        eng::EngineSetup setup;
-        setup.prefsPath = (dir / "prefs.dat").string();
-        eng::installStandardModules(e, setup);
+        eng::Engine& e = game.engine();
         e.input().setScreenSize(screen);
         eng::prefs().setInt(SV::sv_ipreftutorial, 1);
         eng::prefs().setInt("opt_leftHanded", GetParam().leftHanded ? 1 : 0);
@@ -123,9 +115,6 @@ TEST_P(HudLayoutTest, WhileDrivingTheMiddleOfTheViewStaysFreeAndEverythingIsOnSc
         ASSERT_NE(cam, nullptr);
         EXPECT_NEAR(acrossDegrees(cam->fieldOfView, screen.x / screen.y), acrossDegrees(60.0f, 16.0f / 9.0f), 0.5f);
     }
-    SV::reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 // Also as the player may lay the controls out: left-handed, at the largest size.
