@@ -31,6 +31,9 @@ public:
 
     static void reflect(TypeBuilder<Canvas>& t);
 
+    void onEnable() override;
+    void onDisable() override;
+
     // ---- computed at layout (read by drawing) ----------------------------------------
     /// Pixels per canvas unit for a screen of this size.
     float scaleFor(glm::vec2 screenPixels) const;

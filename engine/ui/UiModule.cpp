@@ -4,6 +4,8 @@
 // order, and gives each RectTransform a 2-D affine map from its own units (y up, origin
 // at its pivot) to screen pixels (y down). The same walk yields the draw list (back to
 // front) and the list of pointer targets, so hit-testing is a reverse scan of the latter.
+// The canvases tell the module when they are enabled and disabled, so a frame looks at no
+// object outside a canvas.
 
 #include "engine/ui/UiModule.hpp"
 
@@ -121,21 +123,45 @@ template <class F> void deliver(ObjectId objectId, F&& fn) {
     }
 }
 
-void collectCanvases(GameObject& g, std::vector<Canvas*>& out) {
-    if (!g.activeInHierarchy()) return;
-    for (auto& comp : g.components()) {
-        if (!(kindOf(*comp) & kCanvas)) continue;
-        auto* c = static_cast<Canvas*>(comp.get());
-        if (!c->enabled()) continue;
-        out.push_back(c);
-        return; // canvases below a canvas are laid out as plain rects
-    }
-    for (Transform* ch : g.transform().children()) collectCanvases(ch->gameObject(), out);
+/// The canvas an object lays out as, if any: its first enabled canvas.
+const Canvas* canvasOn(const GameObject& g) {
+    for (auto& comp : g.components())
+        if ((kindOf(*comp) & kCanvas) && comp->enabled()) return static_cast<const Canvas*>(comp.get());
+    return nullptr;
+}
+
+/// Whether the canvas lays out a screen of its own: it is its object's canvas and no
+/// object above it holds one (a canvas within a canvas is laid out as a plain rect).
+bool isRootCanvas(const Canvas& c) {
+    const GameObject& g = c.gameObject();
+    if (canvasOn(g) != &c) return false;
+    for (const Transform* t = g.transform().parent(); t; t = t->parent())
+        if (canvasOn(t->gameObject())) return false;
+    return true;
 }
 
 } // namespace
 
-void UiModule::attach(Engine& engine) { engine_ = &engine; }
+void UiModule::attach(Engine& engine) {
+    engine_ = &engine;
+    // Canvases enabled before the module came.
+    for (Scene* s : {&engine.persistentScene(), &engine.scene()})
+        for (GameObject* g : s->allObjects())
+            for (auto& comp : g->components())
+                if ((kindOf(*comp) & kCanvas) && comp->isActiveAndEnabled())
+                    canvasEnabled(*static_cast<Canvas*>(comp.get()));
+}
+
+void UiModule::canvasEnabled(Canvas& c) {
+    if (std::none_of(canvases_.begin(), canvases_.end(), [&](const Ref<Canvas>& r) { return r.id() == c.id(); }))
+        canvases_.emplace_back(&c);
+    stale_ = true;
+}
+
+void UiModule::canvasDisabled(Canvas& c) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return r.id() == c.id(); });
+    stale_ = true;
+}
 
 void UiModule::sceneLoading(Scene& scene) {
     (void)scene;
@@ -163,13 +189,38 @@ void UiModule::layout() {
     drawList_.clear();
     hitList_.clear();
 
-    std::vector<Canvas*> canvases;
-    for (Scene* s : {&engine_->persistentScene(), &engine_->scene()})
-        for (GameObject* root : s->roots()) collectCanvases(*root, canvases);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    placeCanvases();
     const glm::vec2 screen = engine_->input().screenSize();
-    for (Canvas* c : canvases) layoutCanvas(*c, screen);
+    for (const Placed& p : placed_) layoutCanvas(*p.canvas, screen);
+}
+
+void UiModule::placeCanvases() {
+    placed_.clear();
+    paths_.clear();
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r.get(); });
+    const Scene* scenes[] = {&engine_->persistentScene(), &engine_->scene()};
+    for (const Ref<Canvas>& r : canvases_) {
+        Canvas* c = r.get();
+        if (!c->isActiveAndEnabled() || !isRootCanvas(*c)) continue;
+        const GameObject& g = c->gameObject();
+        const auto rank =
+            static_cast<std::size_t>(std::find(std::begin(scenes), std::end(scenes), g.scene()) - std::begin(scenes));
+        if (rank == std::size(scenes)) continue; // a scene still being built, or none
+        // Its place in the hierarchy: sibling indices from the scene's root down.
+        const auto at = static_cast<std::uint32_t>(paths_.size());
+        for (const Transform* t = &g.transform(); t; t = t->parent())
+            paths_.push_back(static_cast<std::uint32_t>(t->siblingIndex()));
+        std::reverse(paths_.begin() + at, paths_.end());
+        placed_.push_back(
+            {c, c->sortOrder, static_cast<int>(rank), at, static_cast<std::uint32_t>(paths_.size()) - at});
+    }
+    if (placed_.size() < 2) return;
+    std::sort(placed_.begin(), placed_.end(), [this](const Placed& a, const Placed& b) {
+        if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
+        if (a.sceneRank != b.sceneRank) return a.sceneRank < b.sceneRank;
+        const auto pa = paths_.begin() + a.pathAt, pb = paths_.begin() + b.pathAt;
+        return std::lexicographical_compare(pa, pa + a.pathSize, pb, pb + b.pathSize);
+    });
 }
 
 void UiModule::layoutCanvas(Canvas& canvas, glm::vec2 screen) {
