@@ -20,14 +20,13 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/TouchArea.hpp"
+#include "engine/ui/WidgetKind.hpp"
 
 #include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <typeinfo>
-#include <unordered_map>
 
 namespace eng {
 namespace {
@@ -47,50 +46,9 @@ glm::mat3 rotationScale(float degrees, glm::vec2 s) {
     return m;
 }
 
-// What a component is to the layout, as bits.
-enum UiKind : std::uint8_t {
-    kRect = 1,
-    kGroup = 2,
-    kImage = 4,
-    kText = 8,
-    kCanvas = 16,
-    kTouchArea = 32,
-    kVisualOnly = 64, ///< a transform, rect, image, text, canvas or canvas group
-};
-
-// A layout asks what every component of every widget is, each frame; a failing
-// dynamic_cast compares type names, so each dynamic type is worked out once.
-std::uint8_t kindOf(const Component& c) {
-    // A small table in front of the map answers almost every question with one compare.
-    struct Slot {
-        const std::type_info* type = nullptr;
-        std::uint8_t kind = 0;
-    };
-    thread_local Slot recent[64];
-    thread_local std::unordered_map<const std::type_info*, std::uint8_t> known;
-    const std::type_info* type = &typeid(c);
-    Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63u];
-    if (slot.type == type) return slot.kind;
-    if (auto it = known.find(type); it != known.end()) {
-        slot = {type, it->second};
-        return it->second;
-    }
-    std::uint8_t k = 0;
-    if (dynamic_cast<const RectTransform*>(&c)) k |= kRect;
-    if (dynamic_cast<const CanvasGroup*>(&c)) k |= kGroup;
-    if (dynamic_cast<const Image*>(&c)) k |= kImage;
-    if (dynamic_cast<const Text*>(&c)) k |= kText;
-    if (dynamic_cast<const Canvas*>(&c)) k |= kCanvas;
-    if (dynamic_cast<const TouchArea*>(&c)) k |= kTouchArea;
-    if ((k & (kRect | kGroup | kImage | kText | kCanvas)) || dynamic_cast<const Transform*>(&c)) k |= kVisualOnly;
-    known.emplace(type, k);
-    slot = {type, k};
-    return k;
-}
-
 /// Plain visuals never take pointer events themselves; the press goes to an object
 /// further up that carries behaviour.
-bool isVisualOnly(const Component& c) { return (kindOf(c) & kVisualOnly) != 0; }
+bool isVisualOnly(const Component& c) { return (widgetKindOf(c) & kWidgetVisualOnly) != 0; }
 
 bool takesPointer(const GameObject& g) {
     for (auto& c : g.components())
@@ -101,10 +59,10 @@ bool takesPointer(const GameObject& g) {
 bool isHitTarget(const GameObject& g) {
     for (auto& c : g.components()) {
         if (!c->isActiveAndEnabled()) continue;
-        const std::uint8_t k = kindOf(*c);
-        if ((k & kImage) && static_cast<const Image*>(c.get())->raycastTarget) return true;
-        if ((k & kText) && static_cast<const Text*>(c.get())->raycastTarget) return true;
-        if ((k & kTouchArea) && static_cast<const TouchArea*>(c.get())->raycastTarget) return true;
+        const std::uint8_t k = widgetKindOf(*c);
+        if ((k & kWidgetImage) && static_cast<const Image*>(c.get())->raycastTarget) return true;
+        if ((k & kWidgetText) && static_cast<const Text*>(c.get())->raycastTarget) return true;
+        if ((k & kWidgetTouchArea) && static_cast<const TouchArea*>(c.get())->raycastTarget) return true;
     }
     return false;
 }
@@ -126,7 +84,7 @@ template <class F> void deliver(ObjectId objectId, F&& fn) {
 /// The canvas an object lays out as, if any: its first enabled canvas.
 const Canvas* canvasOn(const GameObject& g) {
     for (auto& comp : g.components())
-        if ((kindOf(*comp) & kCanvas) && comp->enabled()) return static_cast<const Canvas*>(comp.get());
+        if ((widgetKindOf(*comp) & kWidgetCanvas) && comp->enabled()) return static_cast<const Canvas*>(comp.get());
     return nullptr;
 }
 
@@ -148,7 +106,7 @@ void UiModule::attach(Engine& engine) {
     for (Scene* s : {&engine.persistentScene(), &engine.scene()})
         for (GameObject* g : s->allObjects())
             for (auto& comp : g->components())
-                if ((kindOf(*comp) & kCanvas) && comp->isActiveAndEnabled())
+                if ((widgetKindOf(*comp) & kWidgetCanvas) && comp->isActiveAndEnabled())
                     canvasEnabled(*static_cast<Canvas*>(comp.get()));
 }
 
@@ -242,9 +200,9 @@ void UiModule::visit(GameObject& g, const Frame& parent, Canvas& canvas, float a
     // One pass over the components finds the rect and any canvas group.
     RectTransform* rt = nullptr;
     for (auto& c : g.components()) {
-        const std::uint8_t k = kindOf(*c);
-        if (!rt && (k & kRect)) rt = static_cast<RectTransform*>(c.get());
-        if (k & kGroup) {
+        const std::uint8_t k = widgetKindOf(*c);
+        if (!rt && (k & kWidgetRect)) rt = static_cast<RectTransform*>(c.get());
+        if (k & kWidgetGroup) {
             auto* grp = static_cast<CanvasGroup*>(c.get());
             if (grp->enabled()) {
                 alpha *= std::clamp(grp->alpha, 0.0f, 1.0f);
@@ -280,9 +238,10 @@ void UiModule::visit(GameObject& g, const Frame& parent, Canvas& canvas, float a
 
         for (auto& c : g.components()) {
             if (!c->isActiveAndEnabled()) continue;
-            const std::uint8_t k = kindOf(*c);
-            if (k & kImage) drawList_.push_back({&canvas, &g, rt, static_cast<Image*>(c.get()), nullptr, alpha});
-            else if (k & kText) drawList_.push_back({&canvas, &g, rt, nullptr, static_cast<Text*>(c.get()), alpha});
+            const std::uint8_t k = widgetKindOf(*c);
+            if (k & kWidgetImage) drawList_.push_back({&canvas, &g, rt, static_cast<Image*>(c.get()), nullptr, alpha});
+            else if (k & kWidgetText)
+                drawList_.push_back({&canvas, &g, rt, nullptr, static_cast<Text*>(c.get()), alpha});
         }
         if (blocks && isHitTarget(g)) hitList_.push_back({&g, rt});
     }
