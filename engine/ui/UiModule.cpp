@@ -37,7 +37,21 @@ glm::mat3 translation(glm::vec2 t) {
     return m;
 }
 
+/// A widget's turn in the screen plane, in degrees. Almost no widget is turned, and
+/// reading the angles back from the rotation costs more than the rest of its layout.
+float turnOf(const Transform& tr) {
+    const glm::quat& q = tr.localRotation();
+    if (q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) return 0.0f;
+    return tr.localEulerAngles().z;
+}
+
 glm::mat3 rotationScale(float degrees, glm::vec2 s) {
+    if (degrees == 0.0f) {
+        glm::mat3 m(1.0f);
+        m[0][0] = s.x;
+        m[1][1] = s.y;
+        return m;
+    }
     const float r = glm::radians(degrees);
     const float c = std::cos(r), sn = std::sin(r);
     glm::mat3 m(1.0f);
@@ -227,8 +241,7 @@ void UiModule::visit(GameObject& g, const Frame& parent, Canvas& canvas, float a
             const glm::vec3 scale = tr.localScale();
             own.size = (aMax - aMin) + rt->sizeDelta;
             own.min = -rt->pivot * own.size;
-            own.toScreen =
-                parent.toScreen * translation(pivotAt) * rotationScale(tr.localEulerAngles().z, {scale.x, scale.y});
+            own.toScreen = parent.toScreen * translation(pivotAt) * rotationScale(turnOf(tr), {scale.x, scale.y});
         }
         rt->rectSize_ = own.size;
         rt->rectMin_ = own.min;
