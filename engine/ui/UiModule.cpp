@@ -31,12 +31,6 @@
 namespace eng {
 namespace {
 
-glm::mat3 translation(glm::vec2 t) {
-    glm::mat3 m(1.0f);
-    m[2] = glm::vec3(t, 1.0f);
-    return m;
-}
-
 /// A widget's turn in the screen plane, in degrees. Almost no widget is turned, and
 /// reading the angles back from the rotation costs more than the rest of its layout.
 float turnOf(const Transform& tr) {
@@ -67,17 +61,6 @@ bool isVisualOnly(const Component& c) { return (widgetKindOf(c) & kWidgetVisualO
 bool takesPointer(const GameObject& g) {
     for (auto& c : g.components())
         if (!isVisualOnly(*c) && c->isActiveAndEnabled()) return true;
-    return false;
-}
-
-bool isHitTarget(const GameObject& g) {
-    for (auto& c : g.components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        const std::uint8_t k = widgetKindOf(*c);
-        if ((k & kWidgetImage) && static_cast<const Image*>(c.get())->raycastTarget) return true;
-        if ((k & kWidgetText) && static_cast<const Text*>(c.get())->raycastTarget) return true;
-        if ((k & kWidgetTouchArea) && static_cast<const TouchArea*>(c.get())->raycastTarget) return true;
-    }
     return false;
 }
 
@@ -211,8 +194,11 @@ void UiModule::layoutCanvas(Canvas& canvas, glm::vec2 screen) {
 }
 
 void UiModule::visit(GameObject& g, const Frame& parent, Canvas& canvas, float alpha, bool blocks, bool isCanvas) {
-    // One pass over the components finds the rect and any canvas group.
+    // One pass over the components finds the rect, the canvas groups, what draws and what
+    // takes hits; the draw items get their rect and alpha once the pass has found them.
     RectTransform* rt = nullptr;
+    const std::size_t drawnFrom = drawList_.size();
+    bool hitTarget = false;
     for (auto& c : g.components()) {
         const std::uint8_t k = widgetKindOf(*c);
         if (!rt && (k & kWidgetRect)) rt = static_cast<RectTransform*>(c.get());
@@ -223,9 +209,23 @@ void UiModule::visit(GameObject& g, const Frame& parent, Canvas& canvas, float a
                 blocks = blocks && grp->blocksRaycasts;
             }
         }
+        if (!(k & (kWidgetImage | kWidgetText | kWidgetTouchArea)) || !c->isActiveAndEnabled()) continue;
+        if (k & kWidgetImage) {
+            auto* image = static_cast<Image*>(c.get());
+            drawList_.push_back({&canvas, &g, nullptr, image, nullptr, 1.0f});
+            hitTarget = hitTarget || image->raycastTarget;
+        } else if (k & kWidgetText) {
+            auto* text = static_cast<Text*>(c.get());
+            drawList_.push_back({&canvas, &g, nullptr, nullptr, text, 1.0f});
+            hitTarget = hitTarget || text->raycastTarget;
+        }
+        if (k & kWidgetTouchArea) hitTarget = hitTarget || static_cast<const TouchArea*>(c.get())->raycastTarget;
     }
     Frame own = parent;
-    if (rt) {
+    if (!rt) {
+        // Nothing draws or takes hits without a rect.
+        drawList_.erase(drawList_.begin() + static_cast<std::ptrdiff_t>(drawnFrom), drawList_.end());
+    } else {
         if (isCanvas) {
             // The canvas's own rect is the screen, whatever the file says.
             rt->anchorMin = {0.0f, 0.0f};
@@ -241,22 +241,21 @@ void UiModule::visit(GameObject& g, const Frame& parent, Canvas& canvas, float a
             const glm::vec3 scale = tr.localScale();
             own.size = (aMax - aMin) + rt->sizeDelta;
             own.min = -rt->pivot * own.size;
-            own.toScreen = parent.toScreen * translation(pivotAt) * rotationScale(turnOf(tr), {scale.x, scale.y});
+            // Turned and scaled about the pivot, which sits at pivotAt in the parent.
+            glm::mat3 local = rotationScale(turnOf(tr), {scale.x, scale.y});
+            local[2] = glm::vec3(pivotAt, 1.0f);
+            own.toScreen = parent.toScreen * local;
         }
         rt->rectSize_ = own.size;
         rt->rectMin_ = own.min;
         rt->toScreen_ = own.toScreen;
         rt->laidOut_ = true;
         laid_.emplace_back(rt);
-
-        for (auto& c : g.components()) {
-            if (!c->isActiveAndEnabled()) continue;
-            const std::uint8_t k = widgetKindOf(*c);
-            if (k & kWidgetImage) drawList_.push_back({&canvas, &g, rt, static_cast<Image*>(c.get()), nullptr, alpha});
-            else if (k & kWidgetText)
-                drawList_.push_back({&canvas, &g, rt, nullptr, static_cast<Text*>(c.get()), alpha});
+        for (auto it = drawList_.begin() + static_cast<std::ptrdiff_t>(drawnFrom); it != drawList_.end(); ++it) {
+            it->rect = rt;
+            it->alpha = alpha;
         }
-        if (blocks && isHitTarget(g)) hitList_.push_back({&g, rt});
+        if (blocks && hitTarget) hitList_.push_back({&g, rt});
     }
     // An object without a rect passes its parent's rect on to its children.
     for (Transform* ct : g.transform().children()) {
