@@ -31,8 +31,10 @@ public:
 
     static void reflect(TypeBuilder<Canvas>& t);
 
-    void onEnable() override;
-    void onDisable() override;
+    /// The UI module lays out the canvases it hears of here (final: a canvas that did not
+    /// tell it would silently vanish from the screen).
+    void onEnable() final;
+    void onDisable() final;
 
     // ---- computed at layout (read by drawing) ----------------------------------------
     /// Pixels per canvas unit for a screen of this size.
