@@ -34,9 +34,12 @@ float CanvasGroup::alphaOf(const GameObject& obj) {
 }
 
 bool CanvasGroup::interactableOf(const GameObject& obj) {
-    bool on = true;
-    forEachGroupUp(obj, [&](const CanvasGroup& g) { return on = g.interactable; });
-    return on;
+    bool unlocked = true;
+    forEachGroupUp(obj, [&](const CanvasGroup& g) {
+        unlocked = g.interactable;
+        return unlocked; // the first group that locks settles it
+    });
+    return unlocked;
 }
 
 } // namespace eng
