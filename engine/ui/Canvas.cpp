@@ -1,6 +1,8 @@
 #include "engine/ui/Canvas.hpp"
 
 #include "engine/reflect/TypeRegistry.hpp"
+#include "engine/runtime/Engine.hpp"
+#include "engine/ui/UiModule.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,16 @@ void Canvas::reflect(TypeBuilder<Canvas>& t) {
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("scaleFactor", &Canvas::scaleFactor)
         .field("sortOrder", &Canvas::sortOrder);
+}
+
+// The UI module lays out the canvases that are enabled on active objects; it learns of
+// them here rather than looking through every object each frame.
+void Canvas::onEnable() {
+    if (UiModule* ui = engine().module<UiModule>()) ui->canvasEnabled(*this);
+}
+
+void Canvas::onDisable() {
+    if (UiModule* ui = engine().module<UiModule>()) ui->canvasDisabled(*this);
 }
 
 float Canvas::scaleFor(glm::vec2 screen) const {

@@ -31,6 +31,11 @@ public:
 
     static void reflect(TypeBuilder<Canvas>& t);
 
+    /// The UI module lays out the canvases it hears of here (final: a canvas that did not
+    /// tell it would silently vanish from the screen).
+    void onEnable() final;
+    void onDisable() final;
+
     // ---- computed at layout (read by drawing) ----------------------------------------
     /// Pixels per canvas unit for a screen of this size.
     float scaleFor(glm::vec2 screenPixels) const;

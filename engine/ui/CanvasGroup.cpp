@@ -2,6 +2,7 @@
 
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/scene/GameObject.hpp"
+#include "engine/ui/WidgetKind.hpp"
 
 #include <algorithm>
 
@@ -13,21 +14,32 @@ void CanvasGroup::reflect(TypeBuilder<CanvasGroup>& t) {
         .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 }
 
-float CanvasGroup::alphaOf(const GameObject& obj) {
-    float a = 1.0f;
+namespace {
+// Buttons ask this every frame of every component up their chain of parents.
+template <class F> void forEachGroupUp(const GameObject& obj, F&& fn) {
     for (const Transform* t = &obj.transform(); t; t = t->parent())
         for (auto& c : t->gameObject().components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled())
-                a *= std::clamp(g->alpha, 0.0f, 1.0f);
+            if ((widgetKindOf(*c) & kWidgetGroup) && c->enabled())
+                if (!fn(static_cast<const CanvasGroup&>(*c))) return;
+}
+} // namespace
+
+float CanvasGroup::alphaOf(const GameObject& obj) {
+    float a = 1.0f;
+    forEachGroupUp(obj, [&](const CanvasGroup& g) {
+        a *= std::clamp(g.alpha, 0.0f, 1.0f);
+        return true;
+    });
     return a;
 }
 
 bool CanvasGroup::interactableOf(const GameObject& obj) {
-    for (const Transform* t = &obj.transform(); t; t = t->parent())
-        for (auto& c : t->gameObject().components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled() && !g->interactable)
-                return false;
-    return true;
+    bool unlocked = true;
+    forEachGroupUp(obj, [&](const CanvasGroup& g) {
+        unlocked = g.interactable;
+        return unlocked; // the first group that locks settles it
+    });
+    return unlocked;
 }
 
 } // namespace eng

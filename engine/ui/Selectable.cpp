@@ -18,8 +18,10 @@ bool Selectable::isInteractable() const {
     return interactable && isActiveAndEnabled() && CanvasGroup::interactableOf(gameObject());
 }
 
-Color Selectable::targetTint() const {
-    if (!isInteractable()) return disabledColor;
+Color Selectable::targetTint() const { return tintFor(isInteractable()); }
+
+Color Selectable::tintFor(bool on) const {
+    if (!on) return disabledColor;
     return isPressed() ? pressedColor : normalColor;
 }
 
@@ -39,25 +41,29 @@ void Selectable::onDisable() {
 
 void Selectable::applyTint(bool instant) {
     if (transition != SelectableTransition::ColorTint) return;
-    Image* g = graphic();
-    if (!g) return;
-    const Color to = targetTint();
+    if (Image* g = graphic()) tintTowards(*g, targetTint(), instant);
+}
+
+void Selectable::tintTowards(Image& g, const Color& to, bool instant) {
     if (instant || fadeDuration <= 0.0f) {
-        g->tint = to;
+        g.tint = to;
         tintFrom_ = tintTo_ = to;
         tintT_ = 1.0f;
     } else if (!(to == tintTo_)) {
-        tintFrom_ = g->tint;
+        tintFrom_ = g.tint;
         tintTo_ = to;
         tintT_ = 0.0f;
     }
 }
 
 void Selectable::update() {
-    if (!isInteractable() && !pressedBy_.empty()) pressedBy_.clear();
-    applyTint(false);
+    // Asked once a frame: the answer walks up the canvas groups above.
+    const bool on = isInteractable();
+    if (!on) pressedBy_.clear();
     Image* g = graphic();
-    if (!g || transition != SelectableTransition::ColorTint || tintT_ >= 1.0f) return;
+    if (!g || transition != SelectableTransition::ColorTint) return;
+    tintTowards(*g, tintFor(on), false);
+    if (tintT_ >= 1.0f) return;
     tintT_ = std::min(1.0f, tintT_ + engine().time().unscaledDeltaTime / fadeDuration);
     g->tint = lerp(tintFrom_, tintTo_, tintT_);
 }

@@ -67,6 +67,9 @@ private:
     Color tintFrom_ = Color::white();
     Color tintTo_ = Color::white();
     float tintT_ = 1.0f;
+
+    Color tintFor(bool on) const; ///< the tint while (not) interactable
+    void tintTowards(Image& g, const Color& to, bool instant);
 };
 
 template <class T> void Selectable::reflectSelectable(TypeBuilder<T>& t) {

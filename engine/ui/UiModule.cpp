@@ -4,6 +4,8 @@
 // order, and gives each RectTransform a 2-D affine map from its own units (y up, origin
 // at its pivot) to screen pixels (y down). The same walk yields the draw list (back to
 // front) and the list of pointer targets, so hit-testing is a reverse scan of the latter.
+// The canvases tell the module when they are enabled and disabled, so a frame looks at no
+// object outside a canvas.
 
 #include "engine/ui/UiModule.hpp"
 
@@ -18,25 +20,32 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/TouchArea.hpp"
+#include "engine/ui/WidgetKind.hpp"
 
 #include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <typeinfo>
-#include <unordered_map>
 
 namespace eng {
 namespace {
 
-glm::mat3 translation(glm::vec2 t) {
-    glm::mat3 m(1.0f);
-    m[2] = glm::vec3(t, 1.0f);
-    return m;
+/// A widget's turn in the screen plane, in degrees. Almost no widget is turned, and
+/// reading the angles back from the rotation costs more than the rest of its layout.
+float turnOf(const Transform& tr) {
+    const glm::quat& q = tr.localRotation();
+    if (q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) return 0.0f;
+    return tr.localEulerAngles().z;
 }
 
 glm::mat3 rotationScale(float degrees, glm::vec2 s) {
+    if (degrees == 0.0f) {
+        glm::mat3 m(1.0f);
+        m[0][0] = s.x;
+        m[1][1] = s.y;
+        return m;
+    }
     const float r = glm::radians(degrees);
     const float c = std::cos(r), sn = std::sin(r);
     glm::mat3 m(1.0f);
@@ -45,65 +54,13 @@ glm::mat3 rotationScale(float degrees, glm::vec2 s) {
     return m;
 }
 
-// What a component is to the layout, as bits.
-enum UiKind : std::uint8_t {
-    kRect = 1,
-    kGroup = 2,
-    kImage = 4,
-    kText = 8,
-    kCanvas = 16,
-    kTouchArea = 32,
-    kVisualOnly = 64, ///< a transform, rect, image, text, canvas or canvas group
-};
-
-// A layout asks what every component of every widget is, each frame; a failing
-// dynamic_cast compares type names, so each dynamic type is worked out once.
-std::uint8_t kindOf(const Component& c) {
-    // A small table in front of the map answers almost every question with one compare.
-    struct Slot {
-        const std::type_info* type = nullptr;
-        std::uint8_t kind = 0;
-    };
-    thread_local Slot recent[64];
-    thread_local std::unordered_map<const std::type_info*, std::uint8_t> known;
-    const std::type_info* type = &typeid(c);
-    Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63u];
-    if (slot.type == type) return slot.kind;
-    if (auto it = known.find(type); it != known.end()) {
-        slot = {type, it->second};
-        return it->second;
-    }
-    std::uint8_t k = 0;
-    if (dynamic_cast<const RectTransform*>(&c)) k |= kRect;
-    if (dynamic_cast<const CanvasGroup*>(&c)) k |= kGroup;
-    if (dynamic_cast<const Image*>(&c)) k |= kImage;
-    if (dynamic_cast<const Text*>(&c)) k |= kText;
-    if (dynamic_cast<const Canvas*>(&c)) k |= kCanvas;
-    if (dynamic_cast<const TouchArea*>(&c)) k |= kTouchArea;
-    if ((k & (kRect | kGroup | kImage | kText | kCanvas)) || dynamic_cast<const Transform*>(&c)) k |= kVisualOnly;
-    known.emplace(type, k);
-    slot = {type, k};
-    return k;
-}
-
 /// Plain visuals never take pointer events themselves; the press goes to an object
 /// further up that carries behaviour.
-bool isVisualOnly(const Component& c) { return (kindOf(c) & kVisualOnly) != 0; }
+bool isVisualOnly(const Component& c) { return (widgetKindOf(c) & kWidgetVisualOnly) != 0; }
 
 bool takesPointer(const GameObject& g) {
     for (auto& c : g.components())
         if (!isVisualOnly(*c) && c->isActiveAndEnabled()) return true;
-    return false;
-}
-
-bool isHitTarget(const GameObject& g) {
-    for (auto& c : g.components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        const std::uint8_t k = kindOf(*c);
-        if ((k & kImage) && static_cast<const Image*>(c.get())->raycastTarget) return true;
-        if ((k & kText) && static_cast<const Text*>(c.get())->raycastTarget) return true;
-        if ((k & kTouchArea) && static_cast<const TouchArea*>(c.get())->raycastTarget) return true;
-    }
     return false;
 }
 
@@ -121,21 +78,45 @@ template <class F> void deliver(ObjectId objectId, F&& fn) {
     }
 }
 
-void collectCanvases(GameObject& g, std::vector<Canvas*>& out) {
-    if (!g.activeInHierarchy()) return;
-    for (auto& comp : g.components()) {
-        if (!(kindOf(*comp) & kCanvas)) continue;
-        auto* c = static_cast<Canvas*>(comp.get());
-        if (!c->enabled()) continue;
-        out.push_back(c);
-        return; // canvases below a canvas are laid out as plain rects
-    }
-    for (Transform* ch : g.transform().children()) collectCanvases(ch->gameObject(), out);
+/// The canvas an object lays out as, if any: its first enabled canvas.
+const Canvas* canvasOn(const GameObject& g) {
+    for (auto& comp : g.components())
+        if ((widgetKindOf(*comp) & kWidgetCanvas) && comp->enabled()) return static_cast<const Canvas*>(comp.get());
+    return nullptr;
+}
+
+/// Whether the canvas lays out a screen of its own: it is its object's canvas and no
+/// object above it holds one (a canvas within a canvas is laid out as a plain rect).
+bool isRootCanvas(const Canvas& c) {
+    const GameObject& g = c.gameObject();
+    if (canvasOn(g) != &c) return false;
+    for (const Transform* t = g.transform().parent(); t; t = t->parent())
+        if (canvasOn(t->gameObject())) return false;
+    return true;
 }
 
 } // namespace
 
-void UiModule::attach(Engine& engine) { engine_ = &engine; }
+void UiModule::attach(Engine& engine) {
+    engine_ = &engine;
+    // Canvases enabled before the module came.
+    for (Scene* s : {&engine.persistentScene(), &engine.scene()})
+        for (GameObject* g : s->allObjects())
+            for (auto& comp : g->components())
+                if ((widgetKindOf(*comp) & kWidgetCanvas) && comp->isActiveAndEnabled())
+                    canvasEnabled(*static_cast<Canvas*>(comp.get()));
+}
+
+void UiModule::canvasEnabled(Canvas& c) {
+    if (std::none_of(canvases_.begin(), canvases_.end(), [&](const Ref<Canvas>& r) { return r.id() == c.id(); }))
+        canvases_.emplace_back(&c);
+    stale_ = true;
+}
+
+void UiModule::canvasDisabled(Canvas& c) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return r.id() == c.id(); });
+    stale_ = true;
+}
 
 void UiModule::sceneLoading(Scene& scene) {
     (void)scene;
@@ -163,13 +144,38 @@ void UiModule::layout() {
     drawList_.clear();
     hitList_.clear();
 
-    std::vector<Canvas*> canvases;
-    for (Scene* s : {&engine_->persistentScene(), &engine_->scene()})
-        for (GameObject* root : s->roots()) collectCanvases(*root, canvases);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    placeCanvases();
     const glm::vec2 screen = engine_->input().screenSize();
-    for (Canvas* c : canvases) layoutCanvas(*c, screen);
+    for (const Placed& p : placed_) layoutCanvas(*p.canvas, screen);
+}
+
+void UiModule::placeCanvases() {
+    placed_.clear();
+    paths_.clear();
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r.get(); });
+    const Scene* scenes[] = {&engine_->persistentScene(), &engine_->scene()};
+    for (const Ref<Canvas>& r : canvases_) {
+        Canvas* c = r.get();
+        if (!c->isActiveAndEnabled() || !isRootCanvas(*c)) continue;
+        const GameObject& g = c->gameObject();
+        const auto rank =
+            static_cast<std::size_t>(std::find(std::begin(scenes), std::end(scenes), g.scene()) - std::begin(scenes));
+        if (rank == std::size(scenes)) continue; // a scene still being built, or none
+        // Its place in the hierarchy: sibling indices from the scene's root down.
+        const auto at = static_cast<std::uint32_t>(paths_.size());
+        for (const Transform* t = &g.transform(); t; t = t->parent())
+            paths_.push_back(static_cast<std::uint32_t>(t->siblingIndex()));
+        std::reverse(paths_.begin() + at, paths_.end());
+        placed_.push_back(
+            {c, c->sortOrder, static_cast<int>(rank), at, static_cast<std::uint32_t>(paths_.size()) - at});
+    }
+    if (placed_.size() < 2) return;
+    std::sort(placed_.begin(), placed_.end(), [this](const Placed& a, const Placed& b) {
+        if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
+        if (a.sceneRank != b.sceneRank) return a.sceneRank < b.sceneRank;
+        const auto pa = paths_.begin() + a.pathAt, pb = paths_.begin() + b.pathAt;
+        return std::lexicographical_compare(pa, pa + a.pathSize, pb, pb + b.pathSize);
+    });
 }
 
 void UiModule::layoutCanvas(Canvas& canvas, glm::vec2 screen) {
@@ -188,21 +194,38 @@ void UiModule::layoutCanvas(Canvas& canvas, glm::vec2 screen) {
 }
 
 void UiModule::visit(GameObject& g, const Frame& parent, Canvas& canvas, float alpha, bool blocks, bool isCanvas) {
-    // One pass over the components finds the rect and any canvas group.
+    // One pass over the components finds the rect, the canvas groups, what draws and what
+    // takes hits; the draw items get their rect and alpha once the pass has found them.
     RectTransform* rt = nullptr;
+    const std::size_t drawnFrom = drawList_.size();
+    bool hitTarget = false;
     for (auto& c : g.components()) {
-        const std::uint8_t k = kindOf(*c);
-        if (!rt && (k & kRect)) rt = static_cast<RectTransform*>(c.get());
-        if (k & kGroup) {
+        const std::uint8_t k = widgetKindOf(*c);
+        if (!rt && (k & kWidgetRect)) rt = static_cast<RectTransform*>(c.get());
+        if (k & kWidgetGroup) {
             auto* grp = static_cast<CanvasGroup*>(c.get());
             if (grp->enabled()) {
                 alpha *= std::clamp(grp->alpha, 0.0f, 1.0f);
                 blocks = blocks && grp->blocksRaycasts;
             }
         }
+        if (!(k & (kWidgetImage | kWidgetText | kWidgetTouchArea)) || !c->isActiveAndEnabled()) continue;
+        if (k & kWidgetImage) {
+            auto* image = static_cast<Image*>(c.get());
+            drawList_.push_back({&canvas, &g, nullptr, image, nullptr, 1.0f});
+            hitTarget = hitTarget || image->raycastTarget;
+        } else if (k & kWidgetText) {
+            auto* text = static_cast<Text*>(c.get());
+            drawList_.push_back({&canvas, &g, nullptr, nullptr, text, 1.0f});
+            hitTarget = hitTarget || text->raycastTarget;
+        }
+        if (k & kWidgetTouchArea) hitTarget = hitTarget || static_cast<const TouchArea*>(c.get())->raycastTarget;
     }
     Frame own = parent;
-    if (rt) {
+    if (!rt) {
+        // Nothing draws or takes hits without a rect.
+        drawList_.erase(drawList_.begin() + static_cast<std::ptrdiff_t>(drawnFrom), drawList_.end());
+    } else {
         if (isCanvas) {
             // The canvas's own rect is the screen, whatever the file says.
             rt->anchorMin = {0.0f, 0.0f};
@@ -218,22 +241,21 @@ void UiModule::visit(GameObject& g, const Frame& parent, Canvas& canvas, float a
             const glm::vec3 scale = tr.localScale();
             own.size = (aMax - aMin) + rt->sizeDelta;
             own.min = -rt->pivot * own.size;
-            own.toScreen =
-                parent.toScreen * translation(pivotAt) * rotationScale(tr.localEulerAngles().z, {scale.x, scale.y});
+            // Turned and scaled about the pivot, which sits at pivotAt in the parent.
+            glm::mat3 local = rotationScale(turnOf(tr), {scale.x, scale.y});
+            local[2] = glm::vec3(pivotAt, 1.0f);
+            own.toScreen = parent.toScreen * local;
         }
         rt->rectSize_ = own.size;
         rt->rectMin_ = own.min;
         rt->toScreen_ = own.toScreen;
         rt->laidOut_ = true;
         laid_.emplace_back(rt);
-
-        for (auto& c : g.components()) {
-            if (!c->isActiveAndEnabled()) continue;
-            const std::uint8_t k = kindOf(*c);
-            if (k & kImage) drawList_.push_back({&canvas, &g, rt, static_cast<Image*>(c.get()), nullptr, alpha});
-            else if (k & kText) drawList_.push_back({&canvas, &g, rt, nullptr, static_cast<Text*>(c.get()), alpha});
+        for (auto it = drawList_.begin() + static_cast<std::ptrdiff_t>(drawnFrom); it != drawList_.end(); ++it) {
+            it->rect = rt;
+            it->alpha = alpha;
         }
-        if (blocks && isHitTarget(g)) hitList_.push_back({&g, rt});
+        if (blocks && hitTarget) hitList_.push_back({&g, rt});
     }
     // An object without a rect passes its parent's rect on to its children.
     for (Transform* ct : g.transform().children()) {

@@ -6,6 +6,7 @@
 #include <glm/mat3x3.hpp>
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -87,6 +88,7 @@ public:
     void setWorldProjector(WorldProjector p) { projector_ = std::move(p); }
 
 private:
+    friend class Canvas;
     struct Finger {
         int id = 0;
         ObjectId target; ///< the object that took the down (or none)
@@ -105,6 +107,21 @@ private:
         glm::vec2 size{0.0f};
         glm::mat3 toScreen{1.0f};
     };
+    /// A root canvas to lay out, with its place in the drawing order.
+    struct Placed {
+        Canvas* canvas;
+        int sortOrder;
+        int sceneRank;        ///< 0 for the scene that survives loads, 1 for the active one
+        std::uint32_t pathAt; ///< where its sibling indices from the root start in paths_
+        std::uint32_t pathSize;
+    };
+    // A canvas joins while it is enabled on an active object and leaves when it is disabled,
+    // deactivated, destroyed or its scene unloads (all of which disable it first).
+    void canvasEnabled(Canvas& c);
+    void canvasDisabled(Canvas& c);
+    /// The root canvases of the loaded scenes in drawing order: rising sort order, then the
+    /// persistent scene before the active one, then hierarchy order.
+    void placeCanvases();
     void layoutCanvas(Canvas& canvas, glm::vec2 screen);
     void visit(GameObject& g, const Frame& parent, Canvas& canvas, float alpha, bool blocks, bool isCanvas);
     void press(Finger& f, glm::vec2 pos);
@@ -117,6 +134,9 @@ private:
     std::vector<HitEntry> hitList_; ///< raycast targets, back to front
     std::vector<Finger> fingers_;
     std::vector<Ref<RectTransform>> laid_; ///< rects of the last layout
+    std::vector<Ref<Canvas>> canvases_;    ///< every enabled canvas on an active object, unordered
+    std::vector<Placed> placed_;           ///< this layout's root canvases, in drawing order
+    std::vector<std::uint32_t> paths_;     ///< the placed canvases' sibling indices, one run each
     WorldPicker picker_;
     WorldProjector projector_;
 };

@@ -187,4 +187,48 @@ TEST_F(UiTest, TapsOffTheWidgetsReachTheWorld) {
     EXPECT_EQ(picked, glm::vec2(105, 104));
 }
 
+TEST_F(UiTest, ACanvasGroupAboveLocksButtonsAndFadesWidgets) {
+    // Panel (group) > Row (group) > Button: either group can lock the button.
+    auto& panel = widget("Panel", {0.5f, 0.5f}, {0, 0}, {400, 400});
+    auto& row = widget("Row", {0.5f, 0.5f}, {0, 0}, {300, 100}, &panel, false);
+    auto& buttonObj = widget("Button", {0.5f, 0.5f}, {0, 0}, {200, 80}, &row);
+    auto& button = buttonObj.addComponent<eng::Button>();
+    int clicks = 0;
+    button.onClick.addListener([&](const auto&) { ++clicks; });
+    auto& outer = panel.addComponent<eng::CanvasGroup>();
+    auto& inner = row.addComponent<eng::CanvasGroup>();
+    outer.alpha = 0.5f;
+    inner.alpha = 0.5f;
+    const auto tap = [&] {
+        engine.input().queueTouchDown(1, {640, 360});
+        frame();
+        engine.input().queueTouchUp(1, {640, 360});
+        frame();
+    };
+    struct Case {
+        const char* what;
+        bool outerLocks, innerLocks, innerEnabled;
+        bool clickable;
+    } cases[] = {
+        {"free", false, false, true, true},
+        {"the outer group locks", true, false, true, false},
+        {"the inner group locks", false, true, true, false},
+        {"a disabled group locks nothing", false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        outer.interactable = !c.outerLocks;
+        inner.interactable = !c.innerLocks;
+        inner.setEnabled(c.innerEnabled);
+        clicks = 0;
+        tap();
+        EXPECT_EQ(button.isInteractable(), c.clickable);
+        EXPECT_EQ(clicks, c.clickable ? 1 : 0);
+        for (int i = 0; i < 10; ++i) frame(); // the tint fades to where it is heading
+        const eng::Color tint = buttonObj.getComponent<eng::Image>()->tint;
+        EXPECT_EQ(tint == button.disabledColor, !c.clickable);
+        EXPECT_FLOAT_EQ(eng::CanvasGroup::alphaOf(buttonObj), c.innerEnabled ? 0.25f : 0.5f);
+    }
+}
+
 } // namespace
