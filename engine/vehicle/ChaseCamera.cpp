@@ -86,10 +86,11 @@ struct Span {
     }
 };
 
-void addColliders(Span& span, const Transform& root, const glm::vec3& from, const glm::vec3& ahead,
-                  const glm::vec3& right) {
-    for (const Collider* c : root.gameObject().getComponentsInChildren<Collider>()) {
-        if (c->isTrigger() || !c->isActiveAndEnabled()) continue;
+void addColliders(Span& span, const std::vector<Ref<Collider>>& colliders, const glm::vec3& from,
+                  const glm::vec3& ahead, const glm::vec3& right) {
+    for (const auto& ref : colliders) {
+        const Collider* c = ref.get();
+        if (!c || c->isTrigger() || !c->isActiveAndEnabled()) continue;
         const ColliderShape shape = c->shape();
         glm::vec3 half = shape.kind == ColliderShape::Kind::Box ? shape.size * 0.5f : glm::vec3(shape.radius);
         if (shape.kind == ColliderShape::Kind::Capsule && shape.direction >= 0 && shape.direction <= 2)
@@ -126,6 +127,7 @@ void ChaseCamera::reflect(TypeBuilder<ChaseCamera>& t) {
 void ChaseCamera::setTarget(Transform* target) {
     target_ = target;
     companions_.clear(); // a new target tows nothing until told
+    shapesKnown_ = false;
     wholeBlend_ = 0.0f;
     haveLast_ = false;
     speed_ = 0.0f;
@@ -146,6 +148,19 @@ void ChaseCamera::setCompanions(const std::vector<Transform*>& companions) {
     companions_.clear();
     for (Transform* c : companions)
         if (c && c != target_.get()) companions_.emplace_back(c);
+    shapesKnown_ = false;
+}
+
+void ChaseCamera::collectShapes() const {
+    auto collect = [](const Transform* root, std::vector<Ref<Collider>>& out) {
+        if (root)
+            for (Collider* c : root->gameObject().getComponentsInChildren<Collider>(true)) out.emplace_back(c);
+    };
+    ownShapes_.clear();
+    towedShapes_.clear();
+    collect(target_.get(), ownShapes_);
+    for (const auto& c : companions_) collect(c.get(), towedShapes_);
+    shapesKnown_ = true;
 }
 
 void ChaseCamera::setFrameWhole(bool on) { frameWhole_ = on; }
@@ -166,12 +181,12 @@ bool ChaseCamera::extents(Extent& own, Extent& whole) const {
         const glm::vec3 mid = (s.lo + s.hi) * 0.5f, half = (s.hi - s.lo) * 0.5f;
         return Extent{from + ahead * mid.x + right * mid.y, mid.z, half.x, half.y, glm::length(half)};
     };
+    if (!shapesKnown_) collectShapes();
     Span span;
-    addColliders(span, *t, from, ahead, right);
+    addColliders(span, ownShapes_, from, ahead, right);
     if (!span.any) return false;
     own = extentOf(span);
-    for (const auto& c : companions_)
-        if (c && c->gameObject().activeInHierarchy()) addColliders(span, *c, from, ahead, right);
+    addColliders(span, towedShapes_, from, ahead, right); // those switched off are left out
     whole = extentOf(span);
     return true;
 }

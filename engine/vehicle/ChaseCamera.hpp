@@ -67,7 +67,8 @@ public:
     /// 0 in the chase view, 1 in the top-down view, between while moving.
     float topDownBlend() const { return blend_; }
     /// The bodies the target tows (not below it in the hierarchy); those inactive at a
-    /// frame are left out at that frame.
+    /// frame are left out at that frame. Their size comes from the colliders they (and the
+    /// target) have when this is called.
     void setCompanions(const std::vector<Transform*>& companions);
     /// Frames the target with its companions in the chase view (the orbit after a result),
     /// moving over viewBlendTime; the top-down view always frames them.
@@ -94,6 +95,8 @@ private:
     /// The target's own extent and the rig's (the target with its active companions);
     /// false when there is no active companion, or nothing has a collider to measure.
     bool extents(Extent& own, Extent& whole) const;
+    /// Lists the colliders of the target and of its companions, once after either changes.
+    void collectShapes() const;
     Transform* viewTransform();
     void restoreView();
     void swingBehind(float share);
@@ -113,6 +116,8 @@ private:
     float blend_ = 0.0f;
     float pullIn_ = 0.0f;
     std::vector<Ref<Transform>> companions_;
+    mutable std::vector<Ref<Collider>> ownShapes_, towedShapes_; ///< what extents() measures
+    mutable bool shapesKnown_ = false;
     bool frameWhole_ = false;
     float wholeBlend_ = 0.0f;
 };
