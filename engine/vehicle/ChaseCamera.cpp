@@ -253,8 +253,10 @@ void ChaseCamera::lateUpdate() {
     lastTargetPosition_ = p;
     haveLast_ = true;
 
+    // The rig is measured only while a view that frames it is on or moving.
     Extent own, whole;
-    const bool towing = extents(own, whole);
+    const bool framing = topDown_ || blend_ > 0.0f || frameWhole_ || wholeBlend_ > 0.0f;
+    const bool towing = framing && extents(own, whole);
     if (!towing) wholeBlend_ = 0.0f;
     else if (viewBlendTime > 0.0f) {
         const float step = dt / viewBlendTime;
