@@ -21,6 +21,7 @@
 #include "game/core/Options.hpp"
 #include "game/core/SavedProgress.hpp"
 #include "game/core/StaticVariables.hpp"
+#include "game/core/TruckProgress.hpp"
 #include "game/level/GameManager.hpp"
 #include "game/level/LevelData.hpp"
 #include "game/level/LevelManager.hpp"
@@ -515,10 +516,12 @@ void reportLevel(int level, bool won, const std::vector<float>& leftAtPark) {
         for (float x : v) out += fmt::format("{}{:.1f}", out.empty() ? "" : ",", x);
         return out.empty() ? std::string("-") : out;
     };
+    // The truck theme keeps its stars apart from the car park's.
+    const int stars = game::StaticVariables::sv_iThemeNumber == 2 ? game::TruckProgress::ReadStars(level)
+                                                                  : game::SavedProgress::ReadStars(level);
     fmt::print("report level={} type={} spots={} countdown={} left={} playtime={:.1f} stars={} won={}\n", level,
                data->enum_missionType == game::e_MissionType::Crash ? "Crash" : "TimerBased", data->mi_numberOfParkings,
-               list(data->mf_timer), list(leftAtPark), gm->mf_playTime, game::SavedProgress::ReadStars(level),
-               won ? 1 : 0);
+               list(data->mf_timer), list(leftAtPark), gm->mf_playTime, stars, won ? 1 : 0);
 }
 
 /// Plays the bench level by autopilot as fast as it can and prints the speed; 0 when won.

@@ -3,7 +3,9 @@
 # Markdown table: level, mission type, spots, countdown, autopilot time, margin, stars, and
 # how much faster than real time the headless run went.
 #
-# usage: tools/level-table.sh [-p PARKADE] [FIRST [LAST]]     (default levels 1 to 16)
+# usage: tools/level-table.sh [-p PARKADE] [-t] [FIRST [LAST]]     (default levels 1 to 16)
+#   -t  the truck theme's levels instead (parkade --bench-level N --scene Game_Theme_2),
+#       default levels 1 to 3
 #
 # The margin is the share of the countdown left when the last spot was parked, summed over
 # the spots; a Crash level has no countdown, so its margin is the share of the two-star play
@@ -11,20 +13,28 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 exe=""
-if [ "${1:-}" = "-p" ]; then exe="$2"; shift 2; fi
+scene=()
+defaultLast=16
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -p) exe="$2"; shift 2 ;;
+    -t) scene=(--scene Game_Theme_2); defaultLast=3; shift ;;
+    *) break ;;
+  esac
+done
 if [ -z "$exe" ]; then
   for p in bench release asan debug; do
     if [ -x "$root/build/$p/app/parkade" ]; then exe="$root/build/$p/app/parkade"; break; fi
   done
 fi
 [ -x "$exe" ] || { echo "level-table: no parkade build found (cmake --preset bench)" >&2; exit 2; }
-first="${1:-1}"; last="${2:-${1:-16}}"
+first="${1:-1}"; last="${2:-${1:-$defaultLast}}"
 
 echo "| level | mission | spots | countdown (s) | autopilot time (s) | margin | stars | speed |"
 echo "|---:|---|---:|---|---:|---:|---:|---:|"
 status=0
 for ((n = first; n <= last; n++)); do
-  out="$("$exe" --bench-level "$n" 2>/dev/null || true)"
+  out="$("$exe" --bench-level "$n" ${scene[@]+"${scene[@]}"} 2>/dev/null || true)"
   line="$(grep '^report ' <<<"$out" || true)"
   speed="$(sed -n 's/.*: \([0-9]*\)x real time$/\1x/p' <<<"$out")"
   if [ -z "$line" ] || grep -q ' missing$' <<<"$line"; then

@@ -6,6 +6,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <vector>
+
 namespace eng {
 
 class ChaseCameraAutoFollow;
@@ -19,6 +21,12 @@ class Collider;
 /// and the view (walls, props, other cars; not triggers) pulls the view in along that
 /// line at once; it eases back out once the line is clear. A top-down mode lifts the view
 /// high above the car, looking down with the car's heading up the screen.
+///
+/// A car may tow companions (a truck's trailer). They belong to it for what blocks the view.
+/// The top-down view centres on the whole rig and rises by as much as the companions add
+/// to the car's size, so the rig keeps the surroundings the car alone would show; the
+/// chase view, while it frames the whole rig (the orbit after a result), centres on it and
+/// stands back far enough to show all of it. Without companions the views are the car's.
 ///
 /// The view's pose below the rig belongs to this component: it is put back to its pose
 /// from the scene at the start of each of its frames, so components that turn the rig or
@@ -45,7 +53,8 @@ public:
     float viewBlendTime = 0.5f;  ///< s to move between the chase and the top-down view
 
     Transform* target() const { return target_.get(); }
-    /// Follows another car (or none): the rig jumps to it and the view turns behind it.
+    /// Follows another car (or none): the rig jumps to it and the view turns behind it. The
+    /// new car tows no companions until setCompanions says so.
     void setTarget(Transform* target);
     void setTarget(GameObject* target);
 
@@ -57,6 +66,14 @@ public:
     void setTopDown(bool on, bool instantly = false);
     /// 0 in the chase view, 1 in the top-down view, between while moving.
     float topDownBlend() const { return blend_; }
+    /// The bodies the target tows (not below it in the hierarchy); those inactive at a
+    /// frame are left out at that frame. Their size comes from the colliders they (and the
+    /// target) have when this is called.
+    void setCompanions(const std::vector<Transform*>& companions);
+    /// Frames the target with its companions in the chase view (the orbit after a result),
+    /// moving over viewBlendTime; the top-down view always frames them.
+    void setFrameWhole(bool on);
+    bool frameWhole() const { return frameWhole_; }
     /// Turns the rig so that the view looks along the target's heading now.
     void snapBehind();
     /// The target's ground speed, smoothed, m/s.
@@ -68,10 +85,22 @@ public:
     void lateUpdate() override;
 
 private:
+    /// The size of a body or a rig, in the frame of the target's heading.
+    struct Extent {
+        glm::vec3 centre{0.0f};                    ///< world, at the target's height
+        float middleHeight = 0.0f;                 ///< of the box's middle above the centre
+        float halfAlong = 0.0f, halfAcross = 0.0f; ///< along and across the target's heading
+        float radius = 0.0f;                       ///< of the sphere round the box
+    };
+    /// The target's own extent and the rig's (the target with its active companions);
+    /// false when there is no active companion, or nothing has a collider to measure.
+    bool extents(Extent& own, Extent& whole) const;
+    /// Lists the colliders of the target and of its companions, once after either changes.
+    void collectShapes() const;
     Transform* viewTransform();
     void restoreView();
     void swingBehind(float share);
-    void poseView(float dt);
+    void poseView(float dt, const Extent* own, const Extent* whole);
     bool blocked(const glm::vec3& from, const glm::vec3& dir, float length, float& hitDistance) const;
     bool belongsToTarget(const Collider& c) const;
 
@@ -86,6 +115,11 @@ private:
     bool topDown_ = false;
     float blend_ = 0.0f;
     float pullIn_ = 0.0f;
+    std::vector<Ref<Transform>> companions_;
+    mutable std::vector<Ref<Collider>> ownShapes_, towedShapes_; ///< what extents() measures
+    mutable bool shapesKnown_ = false;
+    bool frameWhole_ = false;
+    float wholeBlend_ = 0.0f;
 };
 
 } // namespace eng

@@ -14,6 +14,9 @@ public:
     static constexpr const char* kLevelsKey = "trucks_levels";
     static constexpr const char* kStarsPrefix = "trucks_stars_";
     static constexpr int kLevels = 3;
+    /// Truck level n keeps its best time and its ghost under level kRunLevelOffset + n
+    /// ("best_101", "ghost_101.run"): the yard's run recorder adds it.
+    static constexpr int kRunLevelOffset = 100;
 
     /// The stored progress; a value outside 1..3 (a damaged save) is logged, clamped and
     /// stored clamped, so every truck level the player had won stays open.

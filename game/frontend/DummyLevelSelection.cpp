@@ -4,9 +4,11 @@
 #include "engine/support/Log.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/core/StaticVariables.hpp"
 #include "game/core/TruckProgress.hpp"
 #include "game/core/UIInputHandler.hpp"
+#include "game/level/BestTimes.hpp"
 
 namespace game {
 
@@ -15,6 +17,7 @@ void DummyLevelSelection::reflect(eng::TypeBuilder<DummyLevelSelection>& t) {
         .field("mg_levelButtons", &DummyLevelSelection::mg_levelButtons)
         .field("mg_locks", &DummyLevelSelection::mg_locks)
         .field("mg_stars", &DummyLevelSelection::mg_stars)
+        .field("mtext_bests", &DummyLevelSelection::mtext_bests)
         .method<&DummyLevelSelection::LevelSelected>("LevelSelected")
         .method<&DummyLevelSelection::OpenPanel>("OpenPanel")
         .method<&DummyLevelSelection::ClosePanel>("ClosePanel")
@@ -39,6 +42,13 @@ void DummyLevelSelection::UpdateLocks() {
                 int k = 0;
                 for (eng::Image* star : stars->getComponentsInChildren<eng::Image>(true))
                     star->sprite = k++ < won ? "star" : "star_empty";
+            }
+        if (i < mtext_bests.size())
+            if (eng::Text* best = mtext_bests[i].get()) {
+                const std::optional<std::string> label =
+                    level > open ? std::nullopt : BestTimes::LabelOf(TruckProgress::kRunLevelOffset + level);
+                if (label) best->text = *label;
+                best->gameObject().setActive(label.has_value());
             }
     }
 }

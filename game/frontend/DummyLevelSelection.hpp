@@ -7,6 +7,7 @@
 
 namespace eng {
 class Button;
+class Text;
 } // namespace eng
 
 namespace game {
@@ -21,13 +22,17 @@ public:
     std::vector<eng::Ref<eng::GameObject>> mg_locks;    ///< entry n - 1 shows while level n is locked
     /// Entry n - 1 holds level n's three star images, lit ("star") for each best star won.
     std::vector<eng::Ref<eng::GameObject>> mg_stars;
+    /// Entry n - 1 shows level n's best time ("Best 1:05.3"); hidden while the level is
+    /// locked or was never won.
+    std::vector<eng::Ref<eng::Text>> mtext_bests;
 
     /// Starts truck level `levelNumber` (1 to 3) when it is open; a locked or unknown level
     /// is logged and nothing happens.
     void LevelSelected(int levelNumber);
     void OpenPanel();
     void ClosePanel();
-    /// Locks the buttons beyond the player's truck progress and shows each level's stars.
+    /// Locks the buttons beyond the player's truck progress and shows each level's stars
+    /// and best time.
     void UpdateLocks();
 
     void start() override;

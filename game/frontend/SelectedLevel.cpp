@@ -102,9 +102,9 @@ void SelectedLevel::ShowStars() {
 void SelectedLevel::ShowBest() {
     eng::TextMesh* best = mtext_best.get();
     if (!best) return;
-    const std::optional<int> ms = locked_ ? std::nullopt : BestTimes::Read(CurrentLevel);
-    if (ms) best->text = BestTimes::Label(*ms);
-    best->gameObject().setActive(ms.has_value());
+    const std::optional<std::string> label = locked_ ? std::nullopt : BestTimes::LabelOf(CurrentLevel);
+    if (label) best->text = *label;
+    best->gameObject().setActive(label.has_value());
 }
 
 void SelectedLevel::ShowLocked(bool locked) {

@@ -41,4 +41,10 @@ std::string BestTimes::Format(int ms) {
 
 std::string BestTimes::Label(int ms) { return "Best " + Format(ms); }
 
+std::optional<std::string> BestTimes::LabelOf(int level) {
+    const std::optional<int> ms = Read(level);
+    if (!ms) return std::nullopt;
+    return Label(*ms);
+}
+
 } // namespace game

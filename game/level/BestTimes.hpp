@@ -27,6 +27,9 @@ public:
     static std::string Format(int ms);
     /// "Best 1:05.3".
     static std::string Label(int ms);
+    /// The label of the level's best, or none when it has none (never won, or damaged):
+    /// what a level's tile shows under its stars, hidden when there is nothing to show.
+    static std::optional<std::string> LabelOf(int level);
 };
 
 } // namespace game

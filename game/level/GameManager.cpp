@@ -207,10 +207,9 @@ void GameManager::SetLevelData(eng::GameObject& levelObject) {
         car = mg_playerCarArray[static_cast<std::size_t>(c - 1)].get();
     if (!car) eng::logError("Car {} is not in this scene ({} cars)", c, mg_playerCarArray.size());
 
-    if (car) {
-        if (eng::ChaseCamera* cam = sceneChaseCamera(gameObject().scene() ? *gameObject().scene() : engine().scene()))
-            cam->setTarget(car);
-    }
+    eng::ChaseCamera* cam =
+        car ? sceneChaseCamera(gameObject().scene() ? *gameObject().scene() : engine().scene()) : nullptr;
+    if (cam) cam->setTarget(car);
     mf_remainingTime = 0.0f;
     mf_playTime = 0.0f;
 
@@ -251,6 +250,8 @@ void GameManager::SetLevelData(eng::GameObject& levelObject) {
         }
         car->setActive(true);
         if (trailer) trailer->setActive(true);
+        // The views that show the whole car show its trailer too.
+        if (cam && trailer) cam->setCompanions({&trailer->transform()});
     }
 
     mi_numberOfParkings = level->mi_numberOfParkings;

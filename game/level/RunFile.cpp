@@ -87,12 +87,12 @@ std::int64_t predict(const std::vector<std::int32_t>& c, std::size_t k) {
     return 2 * static_cast<std::int64_t>(c[k - 1]) - c[k - 2];
 }
 
-} // namespace
+using Channels = std::array<std::vector<std::int32_t>, kChannels>;
 
-std::string RunFile::encode() const {
-    // Quantised channels; each quaternion is taken on the side nearest the one before, so
-    // a half turn does not flip every component.
-    std::array<std::vector<std::int32_t>, kChannels> ch;
+// Quantised channels of one body; each quaternion is taken on the side nearest the one
+// before, so a half turn does not flip every component.
+Channels quantiseAll(const std::vector<RunPose>& poses) {
+    Channels ch;
     for (auto& c : ch) c.reserve(poses.size());
     glm::quat prev{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 prevAt{0.0f};
@@ -105,18 +105,88 @@ std::string RunFile::encode() const {
         glm::vec3 at = p.position;
         if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) at = prevAt; // a broken step
         prevAt = at;
-        ch[0].push_back(quantise(at.x, kPositionUnit));
-        ch[1].push_back(quantise(at.y, kPositionUnit));
-        ch[2].push_back(quantise(at.z, kPositionUnit));
-        ch[3].push_back(quantise(q.x, kRotationUnit));
-        ch[4].push_back(quantise(q.y, kRotationUnit));
-        ch[5].push_back(quantise(q.z, kRotationUnit));
-        ch[6].push_back(quantise(q.w, kRotationUnit));
+        ch[0].push_back(quantise(at.x, RunFile::kPositionUnit));
+        ch[1].push_back(quantise(at.y, RunFile::kPositionUnit));
+        ch[2].push_back(quantise(at.z, RunFile::kPositionUnit));
+        ch[3].push_back(quantise(q.x, RunFile::kRotationUnit));
+        ch[4].push_back(quantise(q.y, RunFile::kRotationUnit));
+        ch[5].push_back(quantise(q.z, RunFile::kRotationUnit));
+        ch[6].push_back(quantise(q.w, RunFile::kRotationUnit));
+    }
+    return ch;
+}
+
+// Reads one body's channels of `count` poses from `raw` at `at`; false with the reason.
+bool readChannels(std::string_view raw, std::size_t& at, std::size_t count, Channels& ch, std::string& why) {
+    for (auto& c : ch) {
+        c.reserve(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            std::int64_t d = 0;
+            if (!getVarint(raw, at, d)) {
+                why = "the poses end early";
+                return false;
+            }
+            const std::int64_t v = predict(c, k) + d;
+            if (v < INT32_MIN || v > INT32_MAX) {
+                why = "a pose lies outside the world";
+                return false;
+            }
+            c.push_back(static_cast<std::int32_t>(v));
+        }
+    }
+    return true;
+}
+
+// The poses of one body's channels; false with the reason when one has no rotation.
+bool posesOf(const Channels& ch, std::size_t count, std::vector<RunPose>& poses, std::string& why) {
+    poses.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        RunPose& p = poses[k];
+        p.position = {static_cast<float>(ch[0][k]) * RunFile::kPositionUnit,
+                      static_cast<float>(ch[1][k]) * RunFile::kPositionUnit,
+                      static_cast<float>(ch[2][k]) * RunFile::kPositionUnit};
+        glm::quat q{static_cast<float>(ch[6][k]) * RunFile::kRotationUnit,
+                    static_cast<float>(ch[3][k]) * RunFile::kRotationUnit,
+                    static_cast<float>(ch[4][k]) * RunFile::kRotationUnit,
+                    static_cast<float>(ch[5][k]) * RunFile::kRotationUnit};
+        const float len = glm::length(q);
+        if (!(len > 0.5f && len < 1.5f)) {
+            why = fmt::format("pose {} has no rotation", k);
+            return false;
+        }
+        p.rotation = q / len;
+    }
+    return true;
+}
+
+RunPose interpolate(const std::vector<RunPose>& poses, double seconds) {
+    if (poses.empty()) return {};
+    const double f = seconds / RunFile::kStep;
+    if (!(f > 0.0)) return poses.front();
+    const auto i = static_cast<std::size_t>(f);
+    if (i + 1 >= poses.size()) return poses.back();
+    const auto t = static_cast<float>(f - static_cast<double>(i));
+    const RunPose& a = poses[i];
+    const RunPose& b = poses[i + 1];
+    return {glm::mix(a.position, b.position, t), glm::slerp(a.rotation, b.rotation, t)};
+}
+
+} // namespace
+
+std::string RunFile::encode() const {
+    // A trailer's poses go with the car's step by step; a list of another length is made
+    // to fit (the last pose held), so the file always reads back.
+    std::vector<Channels> bodies{quantiseAll(poses)};
+    if (!trailer.empty()) {
+        std::vector<RunPose> towed = trailer;
+        towed.resize(poses.size(), towed.back());
+        bodies.push_back(quantiseAll(towed));
     }
     std::string raw;
-    raw.reserve(poses.size() * kChannels * 2);
-    for (const auto& c : ch)
-        for (std::size_t k = 0; k < c.size(); ++k) putVarint(raw, c[k] - predict(c, k));
+    raw.reserve(poses.size() * kChannels * 2 * bodies.size());
+    for (const Channels& ch : bodies)
+        for (const auto& c : ch)
+            for (std::size_t k = 0; k < c.size(); ++k) putVarint(raw, c[k] - predict(c, k));
 
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');
@@ -126,7 +196,7 @@ std::string RunFile::encode() const {
     packed.resize(packedSize);
 
     std::string out(kMagic.begin(), kMagic.end());
-    putU16(out, kVersion);
+    putU16(out, bodies.size() > 1 ? kVersionTowing : kVersion);
     putU16(out, static_cast<std::uint16_t>(std::clamp(car, 0, 0xffff)));
     putU32(out, static_cast<std::uint32_t>(level));
     putU32(out, static_cast<std::uint32_t>(timeMs));
@@ -148,10 +218,11 @@ std::optional<RunFile> RunFile::decode(std::string_view bytes, int expectedLevel
         return std::nullopt;
     }
     const std::uint16_t version = getU16(bytes, 4);
-    if (version != kVersion) {
-        why = fmt::format("format version {} is not {}", version, kVersion);
+    if (version != kVersion && version != kVersionTowing) {
+        why = fmt::format("format version {} is not {} or {}", version, kVersion, kVersionTowing);
         return std::nullopt;
     }
+    const std::size_t bodies = version == kVersionTowing ? 2 : 1;
     const std::uint32_t level = getU32(bytes, 8);
     const std::uint32_t timeMs = getU32(bytes, 12);
     const std::uint32_t count = getU32(bytes, 16);
@@ -181,7 +252,7 @@ std::optional<RunFile> RunFile::decode(std::string_view bytes, int expectedLevel
     }
 
     // Every varint takes at most 10 bytes: a larger payload than that is refused unread.
-    std::string raw(static_cast<std::size_t>(count) * kChannels * 10, '\0');
+    std::string raw(static_cast<std::size_t>(count) * kChannels * bodies * 10, '\0');
     auto rawSize = static_cast<uLongf>(raw.size());
     const int z = uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize,
                              reinterpret_cast<const Bytef*>(bytes.data() + kHeaderBytes), packedSize);
@@ -191,24 +262,10 @@ std::optional<RunFile> RunFile::decode(std::string_view bytes, int expectedLevel
     }
     raw.resize(rawSize);
 
-    std::array<std::vector<std::int32_t>, kChannels> ch;
+    std::vector<Channels> ch(bodies);
     std::size_t at = 0;
-    for (auto& c : ch) {
-        c.reserve(count);
-        for (std::size_t k = 0; k < count; ++k) {
-            std::int64_t d = 0;
-            if (!getVarint(raw, at, d)) {
-                why = "the poses end early";
-                return std::nullopt;
-            }
-            const std::int64_t v = predict(c, k) + d;
-            if (v < INT32_MIN || v > INT32_MAX) {
-                why = "a pose lies outside the world";
-                return std::nullopt;
-            }
-            c.push_back(static_cast<std::int32_t>(v));
-        }
-    }
+    for (Channels& one : ch)
+        if (!readChannels(raw, at, count, one, why)) return std::nullopt;
     if (at != raw.size()) {
         why = "there are bytes after the last pose";
         return std::nullopt;
@@ -218,36 +275,19 @@ std::optional<RunFile> RunFile::decode(std::string_view bytes, int expectedLevel
     run.level = static_cast<int>(level);
     run.car = getU16(bytes, 6);
     run.timeMs = static_cast<std::int32_t>(timeMs);
-    run.poses.resize(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        RunPose& p = run.poses[k];
-        p.position = {static_cast<float>(ch[0][k]) * kPositionUnit, static_cast<float>(ch[1][k]) * kPositionUnit,
-                      static_cast<float>(ch[2][k]) * kPositionUnit};
-        glm::quat q{static_cast<float>(ch[6][k]) * kRotationUnit, static_cast<float>(ch[3][k]) * kRotationUnit,
-                    static_cast<float>(ch[4][k]) * kRotationUnit, static_cast<float>(ch[5][k]) * kRotationUnit};
-        const float len = glm::length(q);
-        if (!(len > 0.5f && len < 1.5f)) {
-            why = fmt::format("pose {} has no rotation", k);
-            return std::nullopt;
-        }
-        p.rotation = q / len;
+    if (!posesOf(ch[0], count, run.poses, why)) return std::nullopt;
+    if (bodies > 1 && !posesOf(ch[1], count, run.trailer, why)) {
+        why = "the trailer's " + why;
+        return std::nullopt;
     }
     return run;
 }
 
 double RunFile::duration() const { return poses.size() < 2 ? 0.0 : static_cast<double>(poses.size() - 1) * kStep; }
 
-RunPose RunFile::poseAt(double seconds) const {
-    if (poses.empty()) return {};
-    const double f = seconds / kStep;
-    if (!(f > 0.0)) return poses.front();
-    const auto i = static_cast<std::size_t>(f);
-    if (i + 1 >= poses.size()) return poses.back();
-    const auto t = static_cast<float>(f - static_cast<double>(i));
-    const RunPose& a = poses[i];
-    const RunPose& b = poses[i + 1];
-    return {glm::mix(a.position, b.position, t), glm::slerp(a.rotation, b.rotation, t)};
-}
+RunPose RunFile::poseAt(double seconds) const { return interpolate(poses, seconds); }
+
+RunPose RunFile::trailerPoseAt(double seconds) const { return interpolate(trailer, seconds); }
 
 std::string RunFile::PathFor(int level) {
     const std::string& save = eng::prefs().path();

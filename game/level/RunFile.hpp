@@ -18,8 +18,9 @@ struct RunPose {
 };
 
 /// A recorded run of one level: the car's pose after every physics step from the level's
-/// start to the last spot parked, and the run's time. It lives in one file per level
-/// beside the save ("ghost_3.run"), written whole through the durable write.
+/// start to the last spot parked (and its trailer's, when it tows one), and the run's
+/// time. It lives in one file per level beside the save ("ghost_3.run"), written whole
+/// through the durable write.
 ///
 /// The file, all numbers little-endian:
 ///
@@ -29,10 +30,12 @@ struct RunPose {
 /// The payload is deflated. Inside, each of the seven channels (x, y, z in millimetres;
 /// the quaternion's x, y, z, w in steps of 1/16384) is a run of zigzag varints, one per
 /// pose, of the difference from the pose predicted by the two before it (constant
-/// velocity), so a car cruising or standing still costs next to nothing.
+/// velocity), so a car cruising or standing still costs next to nothing. Version 1 is a
+/// car alone; version 2 has seven more channels, as many poses long, for the trailer.
 class RunFile {
 public:
-    static constexpr std::uint16_t kVersion = 1;
+    static constexpr std::uint16_t kVersion = 1;        ///< a car alone
+    static constexpr std::uint16_t kVersionTowing = 2;  ///< a car and its trailer
     static constexpr std::uint32_t kStepMicros = 20000; ///< the fixed physics step
     static constexpr double kStep = kStepMicros / 1e6;
     /// An hour of poses: a header promising more is damage, not a run.
@@ -44,6 +47,8 @@ public:
     int car = 0; ///< the car the run was driven with (0: not known)
     std::int32_t timeMs = 0;
     std::vector<RunPose> poses;
+    /// The trailer's pose at every step, as many as `poses`; empty for a car alone.
+    std::vector<RunPose> trailer;
 
     /// The file's bytes.
     std::string encode() const;
@@ -56,6 +61,9 @@ public:
     /// The pose `seconds` after the start, interpolated between the two steps around it;
     /// the first pose before the start, the last after the end.
     RunPose poseAt(double seconds) const;
+    /// The same for the trailer; the identity pose when the run has none.
+    RunPose trailerPoseAt(double seconds) const;
+    bool towing() const { return !trailer.empty(); }
 
     /// The file of `level`'s run in the folder of the save; empty when the save has no file.
     static std::string PathFor(int level);

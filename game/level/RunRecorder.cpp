@@ -59,13 +59,28 @@ void RunRecorder::fixedUpdate() {
         run_.level = RunLevel();
         run_.car = StaticVariables::sv_iselectedCar;
         run_.poses.reserve(90 * 50);
+        towing_ = Trailer() != nullptr;
+        if (towing_) run_.trailer.reserve(90 * 50);
     } else if (state == e_GameState::LevelFail || state == e_GameState::LevelComplete) {
         finished_ = true; // a loss ends the run; a win ends it in LevelWon
         return;
     }
-    eng::GameObject* g = PlayerCar();
-    if (g && run_.poses.size() < kMaxRecordedPoses) run_.poses.push_back(poseOf(*g));
+    if (eng::GameObject* g = PlayerCar(); g && run_.poses.size() < kMaxRecordedPoses) record(*g);
     ++steps_;
+}
+
+eng::GameObject* RunRecorder::Trailer() {
+    const GameManager* gm = GameManager::staticscript.get();
+    eng::Rigidbody* body = gm ? gm->currentTrailerRigidBody.get() : nullptr;
+    return body && body->gameObject().activeInHierarchy() ? &body->gameObject() : nullptr;
+}
+
+// The car's pose, and the trailer's beside it step for step (held where it went missing).
+void RunRecorder::record(eng::GameObject& car) {
+    run_.poses.push_back(poseOf(car));
+    if (!towing_) return;
+    if (eng::GameObject* t = Trailer()) run_.trailer.push_back(poseOf(*t));
+    else run_.trailer.push_back(run_.trailer.empty() ? run_.poses.back() : run_.trailer.back());
 }
 
 double RunRecorder::drawnTime() const {
@@ -82,7 +97,7 @@ void RunRecorder::LevelWon() {
         return;
     }
     finished_ = true;
-    if (eng::GameObject* g = PlayerCar(); g && run_.poses.size() < kMaxRecordedPoses) run_.poses.push_back(poseOf(*g));
+    if (eng::GameObject* g = PlayerCar(); g && run_.poses.size() < kMaxRecordedPoses) record(*g);
     const int level = run_.level;
     const auto ms = static_cast<std::int64_t>(steps_) * RunFile::kStepMicros / 1000;
     run_.timeMs = static_cast<std::int32_t>(std::min<std::int64_t>(ms, BestTimes::kMaxMs));

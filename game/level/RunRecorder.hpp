@@ -9,8 +9,9 @@
 
 namespace game {
 
-/// Records the player's run of the level: the car's pose after every physics step from
-/// the moment the level starts (the game state first turns Gameplay) until it ends. It is
+/// Records the player's run of the level: the car's pose (and its trailer's, when it
+/// starts the level towing one) after every physics step from the moment the level
+/// starts (the game state first turns Gameplay) until it ends. It is
 /// the level's clock too: the ghost plays the best run against its step count. On a win
 /// the run's time is offered as the level's best, and the run is kept as the level's
 /// ghost when it is the fastest run on file. Whoever drives (the player or the autopilot)
@@ -55,10 +56,14 @@ public:
     /// The player's car in play: the level's car with its controller, else the selected
     /// car's object while it is active; null before the level has placed it.
     static eng::GameObject* PlayerCar();
+    /// The trailer the player's car tows in play; null without one.
+    static eng::GameObject* Trailer();
 
 private:
     RunPose poseOf(eng::GameObject& car) const;
+    void record(eng::GameObject& car);
     bool started_ = false;
+    bool towing_ = false;
     bool finished_ = false;
     std::uint32_t steps_ = 0;
     RunFile run_;

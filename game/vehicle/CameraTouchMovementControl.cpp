@@ -108,9 +108,12 @@ void CameraTouchMovementControl::update() {
 }
 
 void CameraTouchMovementControl::autoOrbit() {
-    // The swing around the car is seen from the chase view, whatever view the player chose.
-    if (auto* chase = gameObject().getComponentInParent<eng::ChaseCamera>(); chase && chase->topDown())
-        chase->setTopDown(false);
+    // The swing around the car is seen from the chase view, whatever view the player chose,
+    // and shows the whole car with what it tows.
+    if (auto* chase = gameObject().getComponentInParent<eng::ChaseCamera>()) {
+        if (chase->topDown()) chase->setTopDown(false);
+        chase->setFrameWhole(true);
+    }
     xDiff = yDiff = kAutoDiff;
     xOffset = kAutoDiff * response;
     yOffset = kAutoDiff * response;

@@ -168,4 +168,83 @@ TEST_F(ChaseCameraTest, TheTopDownViewLooksDownOnTheCarWithItsHeadingUpTheScreen
     EXPECT_NEAR(v.localPosition().z, -8.0f, 1e-4f);
 }
 
+/// A truck towing a 10 m trailer: whatever the screen's shape, the top-down view and the
+/// framed chase view (the orbit after a result) show every corner of both, while a car
+/// with nothing in tow (or a trailer switched off) keeps its own views to the last bit.
+class ChaseCameraRigTest : public ChaseCameraTest {
+protected:
+    void SetUp() override {
+        ChaseCameraTest::SetUp();
+        trailer = &e.createObject("Trailer");
+        trailer->transform().setPosition({0, 0, -1.5f});
+        trailer->addComponent<BoxCollider>().setCenter({0, 1.2f, -5.0f});
+        trailer->getComponent<BoxCollider>()->setSize({2.4f, 2.4f, 10.0f});
+        trailer->addComponent<Rigidbody>().setIsKinematic(true);
+    }
+    /// Every corner of the truck's and the trailer's boxes lies on the screen.
+    bool rigOnScreen() const {
+        const auto* cam = view->getComponent<Camera>();
+        for (const GameObject* body : {car, trailer}) {
+            const auto* box = body->getComponent<BoxCollider>();
+            for (int k = 0; k < 8; ++k) {
+                const glm::vec3 sign{k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f};
+                const glm::vec3 p =
+                    cam->worldToViewportPoint(body->transform().transformPoint(box->center() + box->size() * sign));
+                if (p.z <= 0.0f || p.x < 0.0f || p.x > 1.0f || p.y < 0.0f || p.y > 1.0f) return false;
+            }
+        }
+        return true;
+    }
+    GameObject* trailer = nullptr;
+};
+
+TEST_F(ChaseCameraRigTest, TheTopDownAndTheFramedViewShowTheWholeRigOnEveryScreen) {
+    for (const glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(720, 1280)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        e.input().setScreenSize(screen);
+        chase->setTarget(car);
+        chase->setTopDown(false, true);
+        chase->setFrameWhole(false);
+        frames(1);
+        EXPECT_FALSE(rigOnScreen()) << "the plain chase view is sized for the truck alone";
+        chase->setCompanions({&trailer->transform()});
+        chase->setTopDown(true, true);
+        frames(1);
+        EXPECT_TRUE(rigOnScreen()) << "top-down";
+        chase->setTopDown(false, true);
+        chase->setFrameWhole(true);
+        frames(40); // it moves out over the blend time
+        EXPECT_TRUE(rigOnScreen()) << "framed";
+        pivot->transform().setLocalEulerAngles({10, 90, 0}); // the orbit comes round to the side
+        frames(1);
+        EXPECT_TRUE(rigOnScreen()) << "framed from the side";
+        pivot->transform().setLocalEulerAngles({0, 0, 0});
+    }
+}
+
+TEST_F(ChaseCameraRigTest, ACarWithNothingInTowKeepsItsOwnViews) {
+    trailer->setActive(false); // switched off, as a trailer without its hitch is
+    struct Case {
+        const char* what;
+        bool topDown;
+    } cases[] = {{"chase", false}, {"top-down", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chase->setTarget(car);
+        chase->setTopDown(c.topDown, true);
+        chase->setFrameWhole(false);
+        frames(2);
+        const glm::vec3 alone = view->transform().position();
+        const glm::quat facing = view->transform().rotation();
+        // Framing a car alone, or one whose trailer is switched off, changes nothing.
+        chase->setFrameWhole(true);
+        frames(40);
+        EXPECT_EQ(view->transform().position(), alone);
+        chase->setCompanions({&trailer->transform()});
+        frames(2);
+        EXPECT_EQ(view->transform().position(), alone);
+        EXPECT_EQ(view->transform().rotation(), facing);
+    }
+}
+
 } // namespace

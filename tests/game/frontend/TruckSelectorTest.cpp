@@ -1,12 +1,14 @@
 // The truck theme's selector on the level-selection screen: which of its three level
 // buttons a save opens, what a tap on each starts, how a damaged truck progress is read,
-// and what a won truck level stores.
+// what a won truck level stores, and the best times the buttons show.
 #include "game/level/LevelFixture.hpp"
 
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/core/TruckProgress.hpp"
 #include "game/frontend/DummyLevelSelection.hpp"
+#include "game/level/BestTimes.hpp"
 
 #include <optional>
 #include <string>
@@ -24,23 +26,27 @@ const char* kScreen = R"({
       { "name": "Panel", "active": false, "components": [ { "type": "RectTransform" } ], "children": [
         { "name": "Level1", "components": [ { "type": "RectTransform" }, { "type": "Image" }, { "type": "Button" } ],
           "children": [ { "name": "Lock", "components": [ { "type": "RectTransform" } ] },
+                        { "name": "Best", "active": false, "components": [ { "type": "RectTransform" }, { "type": "Text" } ] },
                         { "name": "Stars", "children": [ { "name": "A", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] },
                           { "name": "B", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] },
                           { "name": "C", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] } ] } ] },
         { "name": "Level2", "components": [ { "type": "RectTransform" }, { "type": "Image" }, { "type": "Button" } ],
           "children": [ { "name": "Lock", "components": [ { "type": "RectTransform" } ] },
+                        { "name": "Best", "active": false, "components": [ { "type": "RectTransform" }, { "type": "Text" } ] },
                         { "name": "Stars", "children": [ { "name": "A", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] },
                           { "name": "B", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] },
                           { "name": "C", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] } ] } ] },
         { "name": "Level3", "components": [ { "type": "RectTransform" }, { "type": "Image" }, { "type": "Button" } ],
           "children": [ { "name": "Lock", "components": [ { "type": "RectTransform" } ] },
+                        { "name": "Best", "active": false, "components": [ { "type": "RectTransform" }, { "type": "Text" } ] },
                         { "name": "Stars", "children": [ { "name": "A", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] },
                           { "name": "B", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] },
                           { "name": "C", "components": [ { "type": "RectTransform" }, { "type": "Image" } ] } ] } ] } ] } ] },
     { "name": "TruckSelector", "components": [ { "type": "DummyLevelSelection", "mg_panel": "UI/Panel",
         "mg_levelButtons": ["UI/Panel/Level1", "UI/Panel/Level2", "UI/Panel/Level3"],
         "mg_locks": ["UI/Panel/Level1/Lock", "UI/Panel/Level2/Lock", "UI/Panel/Level3/Lock"],
-        "mg_stars": ["UI/Panel/Level1/Stars", "UI/Panel/Level2/Stars", "UI/Panel/Level3/Stars"] } ] }
+        "mg_stars": ["UI/Panel/Level1/Stars", "UI/Panel/Level2/Stars", "UI/Panel/Level3/Stars"],
+        "mtext_bests": ["UI/Panel/Level1/Best", "UI/Panel/Level2/Best", "UI/Panel/Level3/Best"] } ] }
   ]
 })";
 
@@ -149,6 +155,35 @@ TEST_F(TruckSelectorTest, AWonTruckLevelOpensTheNextAndKeepsItsBestStars) {
     EXPECT_EQ(lit(1), "**-");
     EXPECT_EQ(lit(2), "***");
     EXPECT_EQ(lit(3), "*--");
+}
+
+TEST_F(TruckSelectorTest, EachWonOpenLevelShowsItsOwnBestTime) {
+    // Truck level n keeps its best under 100 + n; the car park's level n is another level.
+    eng::prefs().setInt(TruckProgress::kLevelsKey, 2);
+    eng::prefs().setInt(game::BestTimes::Key(101), 65300);
+    eng::prefs().setInt(game::BestTimes::Key(2), 30000);   // car-park level 2: not the truck's
+    eng::prefs().setInt(game::BestTimes::Key(103), 90000); // a best of a level still locked
+    open();
+    struct Case {
+        int level;
+        const char* shown; // nullptr: hidden
+    } cases[] = {{1, "Best 1:05.3"}, {2, nullptr}, {3, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const eng::GameObject* best = e.scene().find("UI/Panel/Level" + std::to_string(c.level) + "/Best", true);
+        EXPECT_EQ(best->activeSelf(), c.shown != nullptr);
+        if (c.shown) {
+            EXPECT_EQ(best->getComponent<eng::Text>()->text, c.shown);
+        }
+    }
+    // A new best shows the next time the panel opens; so does the level it unlocked.
+    SV::enum_MenuState = game::e_MenuState::LevelSelection;
+    eng::prefs().setInt(game::BestTimes::Key(101), 59960);
+    TruckProgress::Won(2, 3);
+    e.find("TruckSelector")->getComponent<DummyLevelSelection>()->OpenPanel();
+    EXPECT_EQ(e.scene().find("UI/Panel/Level1/Best", true)->getComponent<eng::Text>()->text, "Best 1:00.0");
+    EXPECT_TRUE(e.scene().find("UI/Panel/Level3/Best", true)->activeSelf());
+    EXPECT_FALSE(e.scene().find("UI/Panel/Level2/Best", true)->activeSelf());
 }
 
 } // namespace

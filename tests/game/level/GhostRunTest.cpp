@@ -55,6 +55,15 @@ RunFile lap(int level, int poses) {
     return run;
 }
 
+// The same lap towing a trailer that swings out a little behind it.
+RunFile towing(RunFile run) {
+    for (const RunPose& p : run.poses) {
+        const glm::quat swing = glm::angleAxis(0.2f * std::sin(p.position.z), glm::vec3(0, 1, 0));
+        run.trailer.push_back({p.position - p.rotation * glm::vec3(0, 0, 1.5f), p.rotation * swing});
+    }
+    return run;
+}
+
 TEST(RunFileCodec, RoundTripKeepsEveryPoseAndInterpolatesBetween) {
     const RunFile run = lap(4, 90 * 50 + 1);
     std::string why;
@@ -79,6 +88,38 @@ TEST(RunFileCodec, RoundTripKeepsEveryPoseAndInterpolatesBetween) {
     EXPECT_LT(glm::length(back->poseAt(-1.0).position - run.poses.front().position), kCentimetre);
     EXPECT_LT(glm::length(back->poseAt(1e6).position - run.poses.back().position), kCentimetre);
     EXPECT_NEAR(back->duration(), 90.0, 1e-9);
+}
+
+// A run towing a trailer keeps the trailer's poses in the next version of the file; a
+// car's run is written as it always was, so files from before still read and mean the same.
+TEST(RunFileCodec, ATowingRunKeepsItsTrailerAndACarsRunKeepsTheFirstVersion) {
+    const RunFile car = lap(4, 600);
+    const RunFile truck = towing(car);
+    const std::string carBytes = car.encode(), truckBytes = truck.encode();
+    EXPECT_EQ(carBytes[4], RunFile::kVersion);
+    EXPECT_EQ(truckBytes[4], RunFile::kVersionTowing);
+    std::string why;
+    const std::optional<RunFile> carBack = RunFile::decode(carBytes, 4, why);
+    ASSERT_TRUE(carBack) << why;
+    EXPECT_FALSE(carBack->towing());
+    EXPECT_EQ(carBack->trailerPoseAt(1.0).position, glm::vec3(0.0f));
+    const std::optional<RunFile> truckBack = RunFile::decode(truckBytes, 4, why);
+    ASSERT_TRUE(truckBack) << why;
+    ASSERT_EQ(truckBack->trailer.size(), truck.poses.size());
+    for (std::size_t k = 0; k < truck.poses.size(); ++k) {
+        ASSERT_LT(glm::length(truckBack->poses[k].position - truck.poses[k].position), kCentimetre) << k;
+        ASSERT_LT(glm::length(truckBack->trailer[k].position - truck.trailer[k].position), kCentimetre) << k;
+        ASSERT_LT(angleBetween(truckBack->trailer[k].rotation, truck.trailer[k].rotation), 0.5f) << k;
+    }
+    const glm::vec3 between = (truck.trailer[200].position + truck.trailer[201].position) * 0.5f;
+    EXPECT_LT(glm::length(truckBack->trailerPoseAt(200.5 * RunFile::kStep).position - between), kCentimetre);
+    // A trailer list of another length is made to fit the car's.
+    RunFile short_ = truck;
+    short_.trailer.resize(10);
+    const std::optional<RunFile> fitted = RunFile::decode(short_.encode(), 4, why);
+    ASSERT_TRUE(fitted) << why;
+    EXPECT_EQ(fitted->trailer.size(), truck.poses.size());
+    EXPECT_LT(glm::length(fitted->trailer.back().position - truck.trailer[9].position), kCentimetre);
 }
 
 // A car flung far away or a broken pose with NaNs still makes a file that loads.
@@ -117,7 +158,10 @@ TEST(RunFileCodec, DamagedOrForeignFilesAreRefused) {
         {"truncated header", good.substr(0, 20), "too short"},
         {"truncated poses", good.substr(0, good.size() - 9), "header promises"},
         {"not a run", "PNG\r\n" + good.substr(5), "not a recorded run"},
-        {"wrong version", withCrcFixed(withByte(4, 2)), "version 2"},
+        {"unknown version", withCrcFixed(withByte(4, 3)), "version 3"},
+        {"a car's poses as a towing run", withCrcFixed(withByte(4, 2)), "end early"},
+        {"a towing run's poses as a car's", withCrcFixed(towing(lap(3, 500)).encode().replace(4, 1, 1, '\x01')),
+         "bytes after the last pose"},
         {"bad checksum", withByte(good.size() / 2, static_cast<char>(good[good.size() / 2] ^ 0x40)), "checksum"},
         {"wrong level", lap(5, 500).encode(), "level 5"},
         {"pose count too large", withCrcFixed(withByte(19, 0x7f)), "poses"},
@@ -191,7 +235,8 @@ protected:
         void onTriggerEnter(eng::Collider&) override { ++enters; }
     };
 
-    void level(bool withGhost) {
+    /// `setUp` adds to the level before its first frames.
+    void level(bool withGhost, const std::function<void()>& setUp = {}) {
         SV::sv_ilevelSelected = 3;
         SV::sv_iselectedCar = 1;
         e.resetScene();
@@ -204,6 +249,7 @@ protected:
         eng::GameObject& ghostObject = e.scene().createObject("Ghost");
         recorder = &ghostObject.addComponent<game::RunRecorder>();
         if (withGhost) ghost = &ghostObject.addComponent<game::GhostCar>();
+        if (setUp) setUp();
         run(0.1f);
     }
 
@@ -311,6 +357,59 @@ TEST_F(GhostRunTest, ADamagedGhostIsReplacedByTheNextWin) {
     const std::optional<RunFile> kept = RunFile::Load(3);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->timeMs, 2500);
+}
+
+// A truck's run keeps its trailer, and its ghost tows a see-through copy of the trailer's
+// shapes along the trailer's own path, touching nothing.
+TEST_F(GhostRunTest, ATruckGhostTowsItsTrailer) {
+    auto withTrailer = [&](bool withGhost) {
+        eng::GameObject* trailer = nullptr;
+        level(withGhost, [&] {
+            trailer = &box("Trailer", {0.0f, 1.0f, -7.0f}, {2.4f, 2.0f, 10.0f}, false);
+            trailer->addComponent<eng::Rigidbody>().setIsKinematic(true);
+            eng::GameObject& look = e.scene().createObject("Box", &trailer->transform());
+            look.transform().setLocalPosition({0.0f, 0.5f, -1.0f});
+            look.transform().setLocalScale({2.4f, 2.0f, 10.0f});
+            look.addComponent<eng::MeshRenderer>().mesh = "Cube";
+            gm->mg_playerCarArrayTrailer = {trailer};
+            gm->currentTrailerRigidBody = trailer->getComponent<eng::Rigidbody>();
+        });
+        return trailer;
+    };
+    // The trailer swings out to the side as the truck drives.
+    auto driveTowing = [&](eng::GameObject& trailer, float speed, float seconds) {
+        SV::enum_GameState = game::e_GameState::Gameplay;
+        for (int i = 0; i < static_cast<int>(seconds * 50.0f + 0.5f); ++i) {
+            car->transform().setPosition(car->transform().position() + glm::vec3(0, 0, speed * 0.02f));
+            trailer.transform().setPosition(car->transform().position() +
+                                            glm::vec3(0.05f * static_cast<float>(i), 0.0f, -7.0f));
+            e.frame(0.02);
+        }
+    };
+    eng::GameObject* trailer = withTrailer(false);
+    driveTowing(*trailer, 10.0f, 2.0f);
+    gm->LevelComplete();
+    const std::optional<RunFile> kept = RunFile::Load(3);
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(kept->towing());
+    ASSERT_EQ(kept->trailer.size(), kept->poses.size());
+    EXPECT_NEAR(kept->trailer.back().position.x, trailer->transform().position().x, kCentimetre);
+
+    trailer = withTrailer(true);
+    run(0.2f);
+    ASSERT_TRUE(ghost->ghost());
+    eng::GameObject* towed = ghost->ghostTrailer();
+    ASSERT_TRUE(towed);
+    EXPECT_TRUE(towed->getComponentsInChildren<eng::Collider>(true).empty());
+    const auto looks = towed->getComponentsInChildren<eng::MeshRenderer>(true);
+    ASSERT_EQ(looks.size(), 1u);
+    EXPECT_TRUE(looks[0]->material.transparent);
+    EXPECT_EQ(looks[0]->transform().localScale(), glm::vec3(2.4f, 2.0f, 10.0f));
+    drive(0.0f, 1.0f); // the player's truck stands still; the ghost's drives on
+    const RunPose want = kept->trailerPoseAt(recorder->drawnTime());
+    EXPECT_LT(glm::length(towed->transform().position() - want.position), kCentimetre);
+    EXPECT_GT(towed->transform().position().x, 1.0f);
+    EXPECT_LT(std::abs(trailer->transform().position().x), kCentimetre);
 }
 
 } // namespace

@@ -1,15 +1,21 @@
 // A truck with a trailer in a level: the yard's scene brings the trailer to the start
-// hitched behind the truck and back behind it after a crash, locked, then freed; traffic
-// that runs into the trailer is a crash; a car list without a trailer entry or a trailer
-// without a joint is logged and the truck drives alone.
+// hitched behind the truck and back behind it after a crash, locked, then freed; the
+// top-down view shows the whole rig; traffic that runs into the trailer is a crash; a car
+// list without a trailer entry or a trailer without a joint is logged and the truck drives
+// alone.
 #include "LevelFixture.hpp"
 #include "support/RealGame.hpp"
 
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/ConfigurableJoint.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/setup/EngineSetup.hpp"
+#include "engine/vehicle/ChaseCamera.hpp"
 #include "engine/vehicle/VehicleController.hpp"
+#include "game/core/TruckProgress.hpp"
 #include "game/level/GameManager.hpp"
+#include "game/level/RunRecorder.hpp"
 #include "game/level/SavePointHandler.hpp"
 
 #include <glm/geometric.hpp>
@@ -94,6 +100,44 @@ TEST(TruckLevel, AResumeAfterACrashBringsTheTrailerBackHitchedBehindTheTruck) {
         EXPECT_NEAR(later.behind, -1.5f, 0.3f);
         EXPECT_LT(std::abs(later.yaw), 20.0f);
         EXPECT_EQ(SV::enum_GameState, game::e_GameState::Gameplay);
+    }
+}
+
+TEST(TruckLevel, TheTopDownViewShowsTheWholeRigAndTheYardKeepsItsRunsApart) {
+    testsupport::RealGame game("truck-level-view");
+    ASSERT_TRUE(game.ready());
+    {
+        eng::Engine& e = game.engine();
+        eng::prefs().setInt(SV::sv_ipreftutorial, 1);
+        SV::sv_ilevelSelected = 3;
+        SV::sv_iselectedCar = 1;
+        SV::sv_iThemeNumber = 2;
+        ASSERT_TRUE(e.loadScene("Game_Theme_2"));
+        for (int i = 0; i < 60 * 4; ++i) e.frame(1.0 / 60.0);
+        ASSERT_TRUE(game::RunRecorder::staticscript);
+        EXPECT_EQ(game::RunRecorder::staticscript->RunLevel(), game::TruckProgress::kRunLevelOffset + 3);
+        GameManager* gm = GameManager::staticscript.get();
+        ASSERT_TRUE(gm && gm->currentCar && gm->currentTrailerRigidBody);
+        auto* chase = e.find("Car Camera Rig")->getComponent<eng::ChaseCamera>();
+        ASSERT_TRUE(chase);
+        for (const glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(720, 1280)}) {
+            SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+            e.input().setScreenSize(screen);
+            chase->setTopDown(true, true);
+            for (int i = 0; i < 2; ++i) e.frame(1.0 / 60.0);
+            const eng::Camera* cam = eng::Camera::main();
+            ASSERT_TRUE(cam);
+            for (const eng::GameObject* body :
+                 {&gm->currentCar->gameObject(), &gm->currentTrailerRigidBody->gameObject()})
+                for (const eng::BoxCollider* box : body->getComponentsInChildren<eng::BoxCollider>())
+                    for (int k = 0; k < 8; ++k) {
+                        const glm::vec3 sign{k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f};
+                        const glm::vec3 p = cam->worldToViewportPoint(
+                            box->transform().transformPoint(box->center() + box->size() * sign));
+                        EXPECT_TRUE(p.z > 0.0f && p.x > 0.0f && p.x < 1.0f && p.y > 0.0f && p.y < 1.0f)
+                            << body->name() << " corner " << k << " at " << p.x << ", " << p.y;
+                    }
+        }
     }
 }
 

@@ -196,6 +196,7 @@ TEST_F(CameraOrbitTest, AfterAResultTheViewSwingsAroundAndSettlesAtTheLowerPitch
     EXPECT_NEAR(yaw() - yaw0, 0.55575f, 1e-3f);
     EXPECT_NEAR(pitch0 - pitch(), 0.513f, 1e-3f);
     EXPECT_FALSE(chase->topDown()) << "the swing is seen from the chase view";
+    EXPECT_TRUE(chase->frameWhole()) << "and shows whatever the car tows";
     for (int i = 0; i < 120; ++i) frame();
     EXPECT_NEAR(pitch(), 10.0f, 1e-3f);
     const float before = yaw();
