@@ -20,12 +20,12 @@ void WinBestTime::onEnable() {
     const auto* result = recorder && recorder->result() ? &*recorder->result() : nullptr;
     // Without a timed run (a win before the start) the stored best still shows; a scene
     // that keeps no runs at all shows none.
-    std::optional<int> best = result     ? std::optional<int>(result->bestMs)
-                              : recorder ? BestTimes::Read(recorder->RunLevel())
-                                         : std::nullopt;
+    std::optional<int> best;
+    if (result) best = result->bestMs;
+    else if (recorder) best = BestTimes::Read(recorder->RunLevel());
     if (eng::Text* text = mtext_best.get()) {
         text->gameObject().setActive(best.has_value());
-        if (best) text->text = BestTimes::Label(*best);
+        if (best) text->text = BestTimes::Label(best.value_or(0));
     }
     eng::GameObject* badge = mg_newBest.get();
     if (!badge) return;
