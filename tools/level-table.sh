@@ -3,7 +3,7 @@
 # Markdown table: level, mission type, spots, countdown, autopilot time, margin, stars, and
 # how much faster than real time the headless run went.
 #
-# usage: tools/level-table.sh [-p PARKADE] [-t] [FIRST [LAST]]     (default levels 1 to 16)
+# usage: tools/level-table.sh [-p PARKADE] [-t] [FIRST [LAST]]     (default levels 1 to 24)
 #   -t  the truck theme's levels instead (parkade --bench-level N --scene Game_Theme_2),
 #       default levels 1 to 3
 #
@@ -14,7 +14,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 exe=""
 scene=()
-defaultLast=16
+defaultLast=24
 while [ $# -gt 0 ]; do
   case "$1" in
     -p) exe="$2"; shift 2 ;;
