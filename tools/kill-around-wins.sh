@@ -53,8 +53,10 @@ for ((round = 1; round <= rounds; round++)); do
     mkdir "$dir"
     start_game "$dir"
     if ((round % 2)); then
-        # Somewhere from half the win's time to a little after it.
-        sleep "$(awk -v w="$win_ms" -v r="$RANDOM" 'BEGIN { printf "%.4f", w * (0.5 + 0.7 * r / 32767) / 1000 }')"
+        # Somewhere from early in the win's time to a little after it: the calibration can
+        # be taken while the machine is busier than in the rounds, so the window reaches well
+        # before the measured time for some kills to land before the win.
+        sleep "$(awk -v w="$win_ms" -v r="$RANDOM" 'BEGIN { printf "%.4f", w * (0.1 + 1.1 * r / 32767) / 1000 }')"
     else
         deadline=$(($(now_ms) + 20 * win_ms + 5000))
         until win_written "$dir" || (($(now_ms) > deadline)); do sleep 0.001; done
