@@ -1,13 +1,16 @@
 #pragma once
 
 // For the benchmarks that load the game's real scenes: its content, opened once with every
-// engine and game type registered, and a scratch folder for the save of a run.
+// engine and game type registered, a scratch folder for the save of a run, and a main that
+// keeps the engine's log out of the results.
 
 #include "engine/io/Content.hpp"
 #include "engine/reflect/TypeRegistry.hpp"
 #include "engine/setup/EngineSetup.hpp"
 #include "engine/support/Log.hpp"
 #include "game/Register.hpp"
+
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
@@ -48,5 +51,17 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+/// Runs the registered benchmarks with the engine's log going to `logName` in the temp
+/// folder (scenes log as they load; the console keeps only the results).
+inline int runBenchmarks(int argc, char** argv, const std::string& logName) {
+    eng::Log::init((std::filesystem::temp_directory_path() / logName).string(), false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    eng::Log::shutdown();
+    return 0;
+}
 
 } // namespace bench

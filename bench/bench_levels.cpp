@@ -12,13 +12,11 @@
 #include "engine/runtime/Engine.hpp"
 #include "engine/services/PreferenceModule.hpp"
 #include "engine/setup/EngineSetup.hpp"
-#include "engine/support/Log.hpp"
 #include "game/core/StaticVariables.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -91,12 +89,4 @@ BENCHMARK(BM_LevelFrame)
 
 } // namespace
 
-int main(int argc, char** argv) {
-    eng::Log::init((std::filesystem::temp_directory_path() / "parkade-bench-levels.log").string(), false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    eng::Log::shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv, "parkade-bench-levels.log"); }

@@ -8,12 +8,9 @@
 #include "engine/io/Content.hpp"
 #include "engine/runtime/Engine.hpp"
 #include "engine/setup/EngineSetup.hpp"
-#include "engine/support/Log.hpp"
 #include "game/core/StaticVariables.hpp"
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -52,16 +49,10 @@ void BM_SceneBuild(benchmark::State& state, const std::string& scene) {
 } // namespace
 
 int main(int argc, char** argv) {
-    eng::Log::init((std::filesystem::temp_directory_path() / "parkade-bench-scenes.log").string(), false);
     for (const char* scene : {"MenuScene", "CarSelection", "LevelSelection"})
         benchmark::RegisterBenchmark((std::string("BM_SceneBuild/") + scene).c_str(), BM_SceneBuild, std::string(scene))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    eng::Log::shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, "parkade-bench-scenes.log");
 }
