@@ -6,6 +6,7 @@
 #include "engine/runtime/Engine.hpp"
 #include "engine/setup/EngineSetup.hpp"
 #include "engine/vehicle/ChaseCameraAutoFollow.hpp"
+#include "support/OnScreen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -184,15 +185,8 @@ protected:
     /// Every corner of the truck's and the trailer's boxes lies on the screen.
     bool rigOnScreen() const {
         const auto* cam = view->getComponent<Camera>();
-        for (const GameObject* body : {car, trailer}) {
-            const auto* box = body->getComponent<BoxCollider>();
-            for (int k = 0; k < 8; ++k) {
-                const glm::vec3 sign{k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f};
-                const glm::vec3 p =
-                    cam->worldToViewportPoint(body->transform().transformPoint(box->center() + box->size() * sign));
-                if (p.z <= 0.0f || p.x < 0.0f || p.x > 1.0f || p.y < 0.0f || p.y > 1.0f) return false;
-            }
-        }
+        for (const GameObject* body : {car, trailer})
+            if (testsupport::firstCornerOffScreen(*cam, *body->getComponent<BoxCollider>()) >= 0) return false;
         return true;
     }
     GameObject* trailer = nullptr;

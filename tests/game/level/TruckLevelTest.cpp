@@ -4,6 +4,7 @@
 // list without a trailer entry or a trailer without a joint is logged and the truck drives
 // alone.
 #include "LevelFixture.hpp"
+#include "support/OnScreen.hpp"
 #include "support/RealGame.hpp"
 
 #include "engine/physics/BoxCollider.hpp"
@@ -27,6 +28,15 @@ namespace {
 using SV = game::StaticVariables;
 using game::GameManager;
 
+/// Opens truck level `level` of the yard with showroom car `car` chosen, the tutorial seen.
+bool openYard(eng::Engine& e, int level, int car) {
+    eng::prefs().setInt(SV::sv_ipreftutorial, 1);
+    SV::sv_ilevelSelected = level;
+    SV::sv_iselectedCar = car;
+    SV::sv_iThemeNumber = 2;
+    return e.loadScene("Game_Theme_2");
+}
+
 /// Where the trailer's kingpin is seen from the truck: metres ahead (+) or behind (-) and
 /// to the side, and the trailer's heading relative to the truck's, degrees.
 struct Hitch {
@@ -43,11 +53,7 @@ TEST(TruckLevel, AResumeAfterACrashBringsTheTrailerBackHitchedBehindTheTruck) {
     ASSERT_TRUE(game.ready());
     {
         eng::Engine& e = game.engine();
-        eng::prefs().setInt(SV::sv_ipreftutorial, 1);
-        SV::sv_ilevelSelected = 1;
-        SV::sv_iselectedCar = 5; // any car of the showroom drives the yard's truck
-        SV::sv_iThemeNumber = 2;
-        ASSERT_TRUE(e.loadScene("Game_Theme_2"));
+        ASSERT_TRUE(openYard(e, 1, 5));      // any car of the showroom drives the yard's truck
         float throttle = 0.0f, steer = 0.0f; // held like a player's fingers, every frame
         auto frames = [&](double seconds) {
             for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) {
@@ -108,11 +114,7 @@ TEST(TruckLevel, TheTopDownViewShowsTheWholeRigAndTheYardKeepsItsRunsApart) {
     ASSERT_TRUE(game.ready());
     {
         eng::Engine& e = game.engine();
-        eng::prefs().setInt(SV::sv_ipreftutorial, 1);
-        SV::sv_ilevelSelected = 3;
-        SV::sv_iselectedCar = 1;
-        SV::sv_iThemeNumber = 2;
-        ASSERT_TRUE(e.loadScene("Game_Theme_2"));
+        ASSERT_TRUE(openYard(e, 3, 1));
         for (int i = 0; i < 60 * 4; ++i) e.frame(1.0 / 60.0);
         ASSERT_TRUE(game::RunRecorder::staticscript);
         EXPECT_EQ(game::RunRecorder::staticscript->RunLevel(), game::TruckProgress::kRunLevelOffset + 3);
@@ -130,13 +132,8 @@ TEST(TruckLevel, TheTopDownViewShowsTheWholeRigAndTheYardKeepsItsRunsApart) {
             for (const eng::GameObject* body :
                  {&gm->currentCar->gameObject(), &gm->currentTrailerRigidBody->gameObject()})
                 for (const eng::BoxCollider* box : body->getComponentsInChildren<eng::BoxCollider>())
-                    for (int k = 0; k < 8; ++k) {
-                        const glm::vec3 sign{k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f};
-                        const glm::vec3 p = cam->worldToViewportPoint(
-                            box->transform().transformPoint(box->center() + box->size() * sign));
-                        EXPECT_TRUE(p.z > 0.0f && p.x > 0.0f && p.x < 1.0f && p.y > 0.0f && p.y < 1.0f)
-                            << body->name() << " corner " << k << " at " << p.x << ", " << p.y;
-                    }
+                    EXPECT_EQ(testsupport::firstCornerOffScreen(*cam, *box), -1)
+                        << body->name() << ": a corner is off screen";
         }
     }
 }
@@ -146,11 +143,7 @@ TEST(TruckLevel, AYardTractorThatRunsIntoTheTrailerIsACrash) {
     ASSERT_TRUE(game.ready());
     {
         eng::Engine& e = game.engine();
-        eng::prefs().setInt(SV::sv_ipreftutorial, 1);
-        SV::sv_ilevelSelected = 2; // the level with the yard tractors' lane along z = -2
-        SV::sv_iselectedCar = 1;
-        SV::sv_iThemeNumber = 2;
-        ASSERT_TRUE(e.loadScene("Game_Theme_2"));
+        ASSERT_TRUE(openYard(e, 2, 1)); // the level with the yard tractors' lane along z = -2
         for (int i = 0; i < 60 * 4; ++i) e.frame(1.0 / 60.0);
         GameManager* gm = GameManager::staticscript.get();
         ASSERT_TRUE(gm && gm->currentCar && gm->currentTrailerRigidBody);
